@@ -1,0 +1,37 @@
+# The Windows tree: QZSETUP.dll, its import library, and the programs that test it under Wine.
+enable_language(RC)
+include(${CMAKE_CURRENT_LIST_DIR}/freestanding.cmake)
+
+# CMake's MinGW default links a dozen system libraries into everything; each target names its own.
+set(CMAKE_CXX_STANDARD_LIBRARIES "")
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+add_library(qzsetup SHARED ${QZSETUP_SOURCES}
+  frame/dll_entry.cpp
+  frame/qzsetup.def
+  frame/version.rc
+  platform/win/freestanding.cpp)
+target_include_directories(qzsetup PRIVATE ${CMAKE_BINARY_DIR}/generated)
+set_target_properties(qzsetup PROPERTIES OUTPUT_NAME QZSETUP PREFIX "" SUFFIX ".dll")
+qzsetup_freestanding(qzsetup)
+
+# The import library for C hosts comes from the .def, so it names exactly what the DLL exports.
+set(QZSETUP_IMPLIB ${CMAKE_BINARY_DIR}/bin/libqzsetup.dll.a)
+add_custom_command(OUTPUT ${QZSETUP_IMPLIB}
+  COMMAND ${CMAKE_DLLTOOL} --deterministic-libraries --kill-at
+          --input-def ${CMAKE_SOURCE_DIR}/frame/qzsetup.def --dllname QZSETUP.dll
+          --output-lib libqzsetup.dll.a
+  # dlltool names the archive's members after the output path: a relative one keeps builds alike.
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+  DEPENDS ${CMAKE_SOURCE_DIR}/frame/qzsetup.def
+  VERBATIM)
+add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB})
+
+
+
+# The command-line probe shipped in dist/.
+add_executable(qzcall qzcall/qzcall.cpp)
+target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/frame)
+target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp)
+target_link_libraries(qzcall PRIVATE kernel32)
+add_subdirectory(tests/win)

@@ -1,0 +1,29 @@
+// The command codes that qzSetupAPI answers, with the fields each one takes.
+#ifndef QZSETUP_COMMAND_TABLE_H
+#define QZSETUP_COMMAND_TABLE_H
+
+#include <stdint.h>
+
+#include "qzsetup.h"
+
+const int SETUP_MAX_FIELDS = 3;
+
+// Room for the fields of the largest command; every command's capacities add up to at most this.
+const int SETUP_FIELD_STORAGE_SIZE = 260 + 17 + 32;
+
+struct SetupCommand {
+    int32_t code;
+    int fieldCount;
+    int capacity[SETUP_MAX_FIELDS]; // bytes, terminator included
+    int32_t (*run)(char *const fields[]);
+};
+
+// The command for a code, or null when the code names none.
+const SetupCommand *FindSetupCommand(int32_t code);
+
+// Splits text into the command's fields and runs it. A null text, or a field that does not fit its
+// storage, answers 0 without running the command: a shortened file name or text would ask a
+// different question than the caller did.
+int32_t RunSetupCommand(const SetupCommand *command, const char *text);
+
+#endif

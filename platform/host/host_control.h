@@ -1,0 +1,48 @@
+// Test equipment for the host stand-in: make any one platform call fail, see the order in which
+// resources were acquired and released, and declare the top-level windows that FindWindowA sees.
+// Product code never includes this header. Fault switches and the journal are per thread, so
+// threads that test at the same time do not see each other's faults.
+#ifndef QZSETUP_HOST_CONTROL_H
+#define QZSETUP_HOST_CONTROL_H
+
+#include "host_win32.h"
+
+enum HostCall {
+    HOST_CREATE_FILE,
+    HOST_READ_FILE,
+    HOST_CLOSE_HANDLE,
+    HOST_GLOBAL_ALLOC,
+    HOST_GLOBAL_LOCK,
+    HOST_GLOBAL_UNLOCK,
+    HOST_GLOBAL_FREE,
+    HOST_FIND_WINDOW,
+    HOST_CALL_COUNT
+};
+
+const char *HostCallName(HostCall call);
+
+// The nth call (counting from 1) of that kind from now on fails; 0 clears the switch.
+void HostFailCall(HostCall call, int nth);
+void HostClearFaults();
+
+// The journal of calls made on this thread since the last clear, oldest first.
+const int HOST_JOURNAL_SIZE = 256;
+void HostClearJournal();
+int HostJournalLength();
+HostCall HostJournalEntry(int index);
+
+// Resources still held across all threads: open files, allocated blocks, locks on blocks.
+int HostOpenFiles();
+int HostLiveBlocks();
+int HostHeldLocks();
+
+// The top-level windows, from the top of the z-order down. The strings are copied.
+struct HostWindowSpec {
+    const char *className;
+    const char *title;
+    intptr_t handle;
+};
+const int HOST_WINDOW_LIMIT = 32;
+void HostSetWindows(const HostWindowSpec *windows, int count);
+
+#endif

@@ -1,0 +1,275 @@
+// Host stand-in for the library's Win32 calls: files through POSIX, movable global blocks on the C
+// heap, ASCII-only string routines and a declared list of top-level windows. Every call can be made
+// to fail and is written to a per-thread journal (see host_control.h).
+#include "host_control.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <mutex>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+thread_local int failAt[HOST_CALL_COUNT];
+thread_local int callsSeen[HOST_CALL_COUNT];
+thread_local HostCall journal[HOST_JOURNAL_SIZE];
+thread_local int journalLength;
+
+std::atomic<int> openFiles{0};
+std::atomic<int> liveBlocks{0};
+std::atomic<int> heldLocks{0};
+
+// A call is journalled whether or not it fails, so a test sees attempts as well as successes.
+bool Enter(HostCall call)
+{
+    if (journalLength < HOST_JOURNAL_SIZE)
+        journal[journalLength++] = call;
+    callsSeen[call]++;
+    return failAt[call] == 0 || callsSeen[call] != failAt[call];
+}
+
+struct HostFile {
+    int fd;
+};
+
+const uint32_t BLOCK_MAGIC = 0x51A7B10Cu;
+
+struct HostBlock {
+    uint32_t magic;
+    int locks;
+    size_t size;
+    unsigned char data[1];
+};
+
+HostBlock *BlockOf(HGLOBAL handle)
+{
+    HostBlock *block = static_cast<HostBlock *>(handle);
+    return block != NULL && block->magic == BLOCK_MAGIC ? block : NULL;
+}
+
+struct WindowEntry {
+    char className[256];
+    char title[256];
+    intptr_t handle;
+};
+
+std::mutex windowsLock;
+WindowEntry windows[HOST_WINDOW_LIMIT];
+int windowCount;
+
+int LowerAscii(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+} // namespace
+
+const char *HostCallName(HostCall call)
+{
+    static const char *const names[HOST_CALL_COUNT] = {
+        "CreateFileA", "ReadFile",  "CloseHandle", "GlobalAlloc",
+        "GlobalLock",  "GlobalUnlock", "GlobalFree", "FindWindowA",
+    };
+    return call >= 0 && call < HOST_CALL_COUNT ? names[call] : "?";
+}
+
+void HostFailCall(HostCall call, int nth)
+{
+    failAt[call] = nth;
+    callsSeen[call] = 0;
+}
+
+void HostClearFaults()
+{
+    memset(failAt, 0, sizeof failAt);
+    memset(callsSeen, 0, sizeof callsSeen);
+}
+
+void HostClearJournal()
+{
+    journalLength = 0;
+}
+
+int HostJournalLength()
+{
+    return journalLength;
+}
+
+HostCall HostJournalEntry(int index)
+{
+    return journal[index];
+}
+
+int HostOpenFiles()
+{
+    return openFiles.load();
+}
+
+int HostLiveBlocks()
+{
+    return liveBlocks.load();
+}
+
+int HostHeldLocks()
+{
+    return heldLocks.load();
+}
+
+void HostSetWindows(const HostWindowSpec *specs, int count)
+{
+    std::lock_guard<std::mutex> guard(windowsLock);
+    windowCount = 0;
+    for (int i = 0; i < count && i < HOST_WINDOW_LIMIT; i++) {
+        WindowEntry &entry = windows[windowCount++];
+        snprintf(entry.className, sizeof entry.className, "%s", specs[i].className);
+        snprintf(entry.title, sizeof entry.title, "%s", specs[i].title);
+        entry.handle = specs[i].handle;
+    }
+}
+
+// Only the one way the library opens files is served: reading an existing regular file. Anything
+// else is refused, so a change in how the library opens files shows up as a failing test.
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    if (!Enter(HOST_CREATE_FILE))
+        return INVALID_HANDLE_VALUE;
+    if (name == NULL || name[0] == '\0' || access != GENERIC_READ || share != FILE_SHARE_READ ||
+        security != NULL || disposition != OPEN_EXISTING || templateFile != NULL ||
+        (flags & ~FILE_FLAG_SEQUENTIAL_SCAN) != 0)
+        return INVALID_HANDLE_VALUE;
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    HostFile *file = static_cast<HostFile *>(malloc(sizeof(HostFile)));
+    if (file == NULL) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    file->fd = fd;
+    openFiles++;
+    return file;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (read != NULL)
+        *read = 0;
+    if (!Enter(HOST_READ_FILE) || handle == NULL || handle == INVALID_HANDLE_VALUE ||
+        read == NULL || overlapped != NULL)
+        return FALSE;
+    HostFile *file = static_cast<HostFile *>(handle);
+    // A regular file delivers what was asked up to its end, as Windows does; loop over short reads.
+    DWORD total = 0;
+    while (total < toRead) {
+        ssize_t got = ::read(file->fd, static_cast<char *>(buffer) + total, toRead - total);
+        if (got < 0)
+            return FALSE;
+        if (got == 0)
+            break;
+        total += static_cast<DWORD>(got);
+    }
+    *read = total;
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    if (!Enter(HOST_CLOSE_HANDLE) || handle == NULL || handle == INVALID_HANDLE_VALUE)
+        return FALSE;
+    HostFile *file = static_cast<HostFile *>(handle);
+    close(file->fd);
+    free(file);
+    openFiles--;
+    return TRUE;
+}
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
+{
+    if (!Enter(HOST_GLOBAL_ALLOC) || flags != (GMEM_MOVEABLE | GMEM_ZEROINIT))
+        return NULL;
+    HostBlock *block = static_cast<HostBlock *>(malloc(sizeof(HostBlock) + bytes));
+    if (block == NULL)
+        return NULL;
+    block->magic = BLOCK_MAGIC;
+    block->locks = 0;
+    block->size = bytes;
+    memset(block->data, 0, bytes);
+    liveBlocks++;
+    return block;
+}
+
+LPVOID GlobalLock(HGLOBAL handle)
+{
+    HostBlock *block = BlockOf(handle);
+    if (!Enter(HOST_GLOBAL_LOCK) || block == NULL)
+        return NULL;
+    block->locks++;
+    heldLocks++;
+    return block->data;
+}
+
+// As on Windows: nonzero while the block is still locked, zero once the last lock is gone.
+BOOL GlobalUnlock(HGLOBAL handle)
+{
+    HostBlock *block = BlockOf(handle);
+    if (!Enter(HOST_GLOBAL_UNLOCK) || block == NULL || block->locks == 0)
+        return FALSE;
+    block->locks--;
+    heldLocks--;
+    return block->locks > 0;
+}
+
+// As on Windows: NULL on success, the handle back on failure. A locked block is not freed.
+HGLOBAL GlobalFree(HGLOBAL handle)
+{
+    HostBlock *block = BlockOf(handle);
+    if (!Enter(HOST_GLOBAL_FREE) || block == NULL || block->locks != 0)
+        return handle;
+    block->magic = 0;
+    free(block);
+    liveBlocks--;
+    return NULL;
+}
+
+int lstrlenA(LPCSTR text)
+{
+    return text == NULL ? 0 : static_cast<int>(strlen(text));
+}
+
+int lstrcmpiA(LPCSTR a, LPCSTR b)
+{
+    const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
+    const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
+    while (*x != 0 && LowerAscii(*x) == LowerAscii(*y)) {
+        x++;
+        y++;
+    }
+    return LowerAscii(*x) - LowerAscii(*y);
+}
+
+// Windows matches class names and titles without regard to letter case; a null argument matches
+// every window, and the topmost match wins.
+HWND FindWindowA(LPCSTR className, LPCSTR title)
+{
+    if (!Enter(HOST_FIND_WINDOW))
+        return NULL;
+    std::lock_guard<std::mutex> guard(windowsLock);
+    for (int i = 0; i < windowCount; i++) {
+        if (className != NULL && lstrcmpiA(className, windows[i].className) != 0)
+            continue;
+        if (title != NULL && lstrcmpiA(title, windows[i].title) != 0)
+            continue;
+        return reinterpret_cast<HWND>(windows[i].handle);
+    }
+    return NULL;
+}

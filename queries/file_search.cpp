@@ -1,0 +1,72 @@
+#include "file_search.h"
+
+#include "find_substring.h"
+#include "gate_phrase.h"
+
+int SpreadText(const char *text, char *spread)
+{
+    // The bound keeps the spread form inside its storage even for a text longer than its field.
+    const int longest = (SPREAD_TEXT_SIZE - 1) / 2;
+    int length = 0;
+    while (text[length] != '\0' && length < longest) {
+        spread[2 * length] = text[length];
+        spread[2 * length + 1] = ' ';
+        length++;
+    }
+    spread[length == 0 ? 0 : 2 * length - 1] = '\0';
+    return lstrlenA(text);
+}
+
+int32_t ScanChunks(HANDLE file, char *buffer, const char *spread)
+{
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file, buffer, SEARCH_CHUNK_SIZE, &read, NULL) || read == 0)
+            return 0;
+        // Ends the chunk's last piece at the bytes just read, so that bytes left in the buffer by
+        // a longer chunk before never join it.
+        buffer[read] = '\0';
+        const char *piece = buffer;
+        int remaining = static_cast<int>(read);
+        while (remaining > 0) {
+            if (FindSubstring(piece, spread) != nullptr)
+                return 1;
+            int length = lstrlenA(piece);
+            piece += length + 1;
+            remaining -= length + 1;
+        }
+    }
+}
+
+int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread)
+{
+    HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SEARCH_BUFFER_SIZE);
+    if (block == NULL) {
+        CloseHandle(file);
+        return 0;
+    }
+    char *buffer = static_cast<char *>(GlobalLock(block));
+    if (buffer == NULL) {
+        GlobalFree(block);
+        CloseHandle(file);
+        return 0;
+    }
+    int32_t answer = 0;
+    if (lstrcmpiA(SEARCH_GATE_PHRASE, gatePhrase) == 0)
+        answer = ScanChunks(file, buffer, spread);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    CloseHandle(file);
+    return answer;
+}
+
+int32_t FindTextCommand(char *const fields[])
+{
+    char spread[SPREAD_TEXT_SIZE];
+    SpreadText(fields[2], spread);
+    return SearchFileForText(fields[0], fields[1], spread);
+}

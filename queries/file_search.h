@@ -1,0 +1,35 @@
+// Command 1000: does a file hold a text, spread out with one space between its characters, within
+// one NUL-separated piece of one 32,768-byte chunk of the file.
+#ifndef QZSETUP_FILE_SEARCH_H
+#define QZSETUP_FILE_SEARCH_H
+
+#include <stdint.h>
+
+#include "../platform/win32.h"
+
+// Field capacities in bytes, terminator included.
+const int FIND_TEXT_FILE_NAME_SIZE = 260;
+const int FIND_TEXT_GATE_SIZE = 17;
+const int FIND_TEXT_TEXT_SIZE = 32;
+
+const int SPREAD_TEXT_SIZE = 128;
+
+// Each read fills at most the first SEARCH_CHUNK_SIZE bytes of a block of SEARCH_BUFFER_SIZE; the
+// spare bytes hold the terminator after the last piece, with room left for wide loads.
+const int SEARCH_CHUNK_SIZE = 32768;
+const int SEARCH_BUFFER_SIZE = SEARCH_CHUNK_SIZE + 16;
+
+// Writes text with a space after every byte but the last into spread (SPREAD_TEXT_SIZE bytes) and
+// returns the text's length.
+int SpreadText(const char *text, char *spread);
+
+// 1 when the file holds the spread text and the gate phrase matches, else 0.
+int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread);
+
+// Reads the open file chunk by chunk into buffer and looks for the spread text in each piece.
+int32_t ScanChunks(HANDLE file, char *buffer, const char *spread);
+
+// The command as the frame runs it: fields are file name, gate phrase, text.
+int32_t FindTextCommand(char *const fields[]);
+
+#endif

@@ -1,0 +1,109 @@
+// qzcall: try one query of QZSETUP.dll on a machine before scripting it in an installer.
+//
+//   qzcall [--dll PATH] CODE TEXT
+//
+// Loads QZSETUP.dll from qzcall's own folder (or PATH), calls qzSetupAPI with CODE and TEXT, and
+// prints the answer with its meaning. Exit status: 0 found / window exists, 1 not found / no window,
+// 2 usage, 3 the DLL cannot be loaded or lacks the export, 4 no such command.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "qzsetup.h"
+
+namespace {
+
+const int EXIT_FOUND = 0;
+const int EXIT_NOT_FOUND = 1;
+const int EXIT_USAGE = 2;
+const int EXIT_NO_DLL = 3;
+const int EXIT_NO_COMMAND = 4;
+
+int Usage()
+{
+    fprintf(stderr, "usage: qzcall [--dll PATH] CODE TEXT   (1000 \"file,gate phrase,text\"; "
+                    "1002 \"class,title\")\n");
+    return EXIT_USAGE;
+}
+
+bool ParseCode(const char *text, int32_t *code)
+{
+    char *end = NULL;
+    errno = 0;
+    long long value = strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    *code = (int32_t)value;
+    return true;
+}
+
+// QZSETUP.dll beside qzcall.exe, so that the probe never picks up another copy on the search path.
+void DefaultDllPath(char *path, DWORD size)
+{
+    DWORD length = GetModuleFileNameA(NULL, path, size);
+    if (length == 0 || length >= size) {
+        snprintf(path, size, "QZSETUP.dll");
+        return;
+    }
+    char *slash = strrchr(path, '\\');
+    char *name = slash != NULL ? slash + 1 : path;
+    snprintf(name, size - (DWORD)(name - path), "QZSETUP.dll");
+}
+
+int Report(int32_t code, int32_t answer)
+{
+    if (answer == SETUP_RESULT_NO_COMMAND) {
+        printf("%ld: no such command\n", (long)answer);
+        return EXIT_NO_COMMAND;
+    }
+    if (code == SETUP_CMD_FIND_TEXT) {
+        printf("%ld: %s\n", (long)answer, answer == 1 ? "found" : "not found");
+        return answer == 1 ? EXIT_FOUND : EXIT_NOT_FOUND;
+    }
+    if (code == SETUP_CMD_FIND_WINDOW) {
+        if (answer == 0) {
+            printf("0: no window\n");
+            return EXIT_NOT_FOUND;
+        }
+        printf("%ld: window 0x%08lX\n", (long)answer, (unsigned long)(uint32_t)answer);
+        return EXIT_FOUND;
+    }
+    printf("%ld\n", (long)answer);
+    return answer != 0 ? EXIT_FOUND : EXIT_NOT_FOUND;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    char dllPath[MAX_PATH];
+    int next = 1;
+    if (argc > 1 && strcmp(argv[1], "--dll") == 0) {
+        if (argc < 3)
+            return Usage();
+        snprintf(dllPath, sizeof dllPath, "%s", argv[2]);
+        next = 3;
+    } else {
+        DefaultDllPath(dllPath, sizeof dllPath);
+    }
+    int32_t code = 0;
+    if (argc != next + 2 || !ParseCode(argv[next], &code))
+        return Usage();
+
+    HMODULE module = LoadLibraryA(dllPath);
+    if (module == NULL) {
+        fprintf(stderr, "qzcall: cannot load %s (error %lu)\n", dllPath, GetLastError());
+        return EXIT_NO_DLL;
+    }
+    QZSETUP_API_PROC api = (QZSETUP_API_PROC)GetProcAddress(module, "qzSetupAPI");
+    if (api == NULL) {
+        fprintf(stderr, "qzcall: %s does not export qzSetupAPI\n", dllPath);
+        return EXIT_NO_DLL;
+    }
+    int32_t command = code;
+    int32_t answer = api(0, &command, argv[next + 1]);
+    return Report(code, answer);
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Shows the built library answering: one real file text search under Wine, through qzcall.exe.
+set -euo pipefail
+. scripts/wine-env.sh
+wine_ready
+sample=$(mktemp -d)
+trap 'rm -rf "$sample"' EXIT
+printf 'log\0install: R e a d y\0' > "$sample/setup.log"
+echo "dist/QZSETUP.dll searching a sample file for the spread form of \"Ready\":"
+wine dist/qzcall.exe 1000 "Z:${sample//\//\\}\\setup.log,Marble Crossings,Ready" || true
+wineserver -k 2>/dev/null || true

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Every test: the host tree (unit tests over the stand-in) and the Windows tree (the real DLL under
+# Wine, its identity, a reproducible build). Meant to run under one xvfb-run, so that every Wine
+# process shares one display. Ends with one line: N passed, N failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build="${QZSETUP_BUILD:-$PWD/build}"
+. scripts/wine-env.sh
+
+passed=0
+failed=0
+skipped=0
+
+# Runs one ctest tree and adds its figures to the totals.
+run_ctest() {
+  local tree=$1 log
+  log=$(mktemp)
+  ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+  local line total bad skip
+  line=$(grep -E 'tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [[ -z "$line" ]]; then
+    echo "no ctest summary from $tree"
+    failed=$((failed + 1))
+  else
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+    skip=$(grep -c '(Skipped)$' "$log" || true)
+    passed=$((passed + total - bad - skip))
+    failed=$((failed + bad))
+    skipped=$((skipped + skip))
+  fi
+  rm -f "$log"
+}
+
+build_tree() {
+  local name=$1
+  shift
+  echo "== building the $name tree"
+  if ! { cmake -S . -B "$build/$name" "$@" >/dev/null && cmake --build "$build/$name" -j "$(nproc)" >/dev/null; }; then
+    cmake --build "$build/$name" 2>&1 | tail -n 40
+    echo "the $name tree does not build"
+    failed=$((failed + 1))
+    return 1
+  fi
+}
+
+if build_tree host; then
+  echo "== host tests"
+  run_ctest "$build/host"
+fi
+
+if build_tree win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake; then
+  echo "== Windows tests under Wine"
+  wine_ready
+  run_ctest "$build/win"
+  wineserver -k 2>/dev/null || true
+fi
+
+echo
+echo "$passed passed, $failed failed, $skipped skipped"
+[[ $failed -eq 0 ]]

@@ -1,0 +1,170 @@
+// The file text search on the host build: spreading, the shared table of search cases, and every
+// failure of a platform call, with the order in which resources are acquired and released.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../queries/file_search.h"
+#include "../../queries/find_substring.h"
+#include "case_name.h"
+#include "host_control.h"
+#include "qzsetup.h"
+#include "search_cases.h"
+#include "temp_folder.h"
+
+namespace search_cases {
+void PrintTo(const SearchCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+} // namespace search_cases
+
+namespace {
+
+using namespace search_cases;
+
+int32_t FindText(const std::string &fileName, const std::string &gate, const std::string &text)
+{
+    std::string argument = fileName + "," + gate + "," + text;
+    int32_t command = SETUP_CMD_FIND_TEXT;
+    int32_t answer = qzSetupAPI(0, &command, argument.c_str());
+    EXPECT_EQ(answer, command);
+    return answer;
+}
+
+TEST(SpreadText, OneSpaceBetweenBytes)
+{
+    const struct {
+        const char *text;
+        const char *spread;
+    } cases[] = {
+        {"", ""},
+        {"R", "R"},
+        {"Ready", "R e a d y"},
+        {"a b", "a   b"},
+        {"\x82\xa0", "\x82 \xa0"}, // the two bytes of a double-byte character are separated too
+    };
+    for (const auto &c : cases) {
+        char spread[SPREAD_TEXT_SIZE];
+        memset(spread, '#', sizeof spread);
+        EXPECT_EQ(static_cast<int>(strlen(c.text)), SpreadText(c.text, spread));
+        EXPECT_STREQ(c.spread, spread);
+    }
+    char spread[SPREAD_TEXT_SIZE];
+    std::string text31(31, 'q');
+    SpreadText(text31.c_str(), spread);
+    EXPECT_EQ(61u, strlen(spread));
+}
+
+TEST(FindSubstring, FirstOccurrenceWithinThePiece)
+{
+    const char *piece = "xa bxa b";
+    EXPECT_EQ(piece + 1, FindSubstring(piece, "a b"));
+    EXPECT_EQ(piece, FindSubstring(piece, ""));
+    EXPECT_EQ(nullptr, FindSubstring(piece, "A b"));
+    EXPECT_EQ(nullptr, FindSubstring(piece, "b x a b x"));
+    EXPECT_EQ(nullptr, FindSubstring("", "a"));
+    const char *empty = "";
+    EXPECT_EQ(empty, FindSubstring(empty, ""));
+}
+
+class SearchTable : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchTable, AnswersAsExpected)
+{
+    const SearchCase &c = GetParam();
+    if (c.kind == HELD_FOR_WRITING)
+        GTEST_SKIP() << "POSIX files have no share modes; checked under Wine";
+    TempFolder folder;
+    std::string path = folder.Path() + "/absent";
+    if (c.kind == PLAIN_FILE)
+        path = folder.Write("case.bin", c.content);
+    else if (c.kind == DIRECTORY)
+        path = folder.Path();
+    else if (c.kind == NO_NAME)
+        path = "";
+    EXPECT_EQ(c.expected, FindText(path, c.gate, c.text));
+    EXPECT_EQ(0, HostOpenFiles());
+    EXPECT_EQ(0, HostLiveBlocks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchTable, testing::ValuesIn(Cases()), CaseName());
+
+TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
+{
+    TempFolder folder;
+    std::string name(259 - folder.Path().size() - 1, 'n');
+    std::string path = folder.Write(name, "R e a d y");
+    ASSERT_EQ(259u, path.size());
+    EXPECT_EQ(1, FindText(path, GATE, "Ready"));
+    // One byte more names a file that also exists, yet the name is refused rather than cut short.
+    std::string longer = folder.Write(name + "x", "R e a d y");
+    EXPECT_EQ(0, FindText(longer, GATE, "Ready"));
+}
+
+// Every platform call that can fail, with the calls each path makes: what was acquired is released
+// in reverse order, and the answer is 0.
+struct FailureCase {
+    const char *name;
+    HostCall failing;
+    int nth;
+    std::string gate;
+    int expected;
+    std::vector<HostCall> journal;
+};
+
+std::vector<FailureCase> FailureCases()
+{
+    const std::vector<HostCall> acquire = {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_GLOBAL_LOCK};
+    const std::vector<HostCall> release = {HOST_GLOBAL_UNLOCK, HOST_GLOBAL_FREE, HOST_CLOSE_HANDLE};
+    auto path = [&](std::vector<HostCall> middle) {
+        std::vector<HostCall> calls = acquire;
+        calls.insert(calls.end(), middle.begin(), middle.end());
+        calls.insert(calls.end(), release.begin(), release.end());
+        return calls;
+    };
+    return {
+        {"open fails", HOST_CREATE_FILE, 1, GATE, 0, {HOST_CREATE_FILE}},
+        {"allocation fails", HOST_GLOBAL_ALLOC, 1, GATE, 0,
+         {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_CLOSE_HANDLE}},
+        {"lock fails", HOST_GLOBAL_LOCK, 1, GATE, 0,
+         {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_GLOBAL_LOCK, HOST_GLOBAL_FREE, HOST_CLOSE_HANDLE}},
+        {"wrong gate phrase: the file is not read", HOST_CALL_COUNT, 0, "wrong", 0, path({})},
+        {"first read fails", HOST_READ_FILE, 1, GATE, 0, path({HOST_READ_FILE})},
+        {"second read fails", HOST_READ_FILE, 2, GATE, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
+        {"no failure: found in the second chunk", HOST_CALL_COUNT, 0, GATE, 1,
+         path({HOST_READ_FILE, HOST_READ_FILE})},
+    };
+}
+
+std::string Names(const std::vector<HostCall> &calls)
+{
+    std::string names;
+    for (HostCall call : calls)
+        names += std::string(names.empty() ? "" : " ") + HostCallName(call);
+    return names;
+}
+
+TEST(SearchFailures, ReleaseInReverseOrderAndAnswerZero)
+{
+    TempFolder folder;
+    std::string path = folder.Write("two-chunks.bin", std::string(CHUNK, 'x') + "R e a d y");
+    for (const FailureCase &c : FailureCases()) {
+        HostClearFaults();
+        if (c.failing != HOST_CALL_COUNT)
+            HostFailCall(c.failing, c.nth);
+        HostClearJournal();
+        EXPECT_EQ(c.expected, FindText(path, c.gate, "Ready")) << c.name;
+        std::vector<HostCall> journal;
+        for (int i = 0; i < HostJournalLength(); i++)
+            journal.push_back(HostJournalEntry(i));
+        EXPECT_EQ(Names(c.journal), Names(journal)) << c.name;
+        EXPECT_EQ(0, HostOpenFiles()) << c.name;
+        EXPECT_EQ(0, HostLiveBlocks()) << c.name;
+        EXPECT_EQ(0, HostHeldLocks()) << c.name;
+    }
+    HostClearFaults();
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The command frame: codes, the answer convention and the splitting of the argument text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../frame/split_field.h"
+#include "case_name.h"
+#include "host_control.h"
+#include "qzsetup.h"
+
+namespace {
+
+TEST(CodesWithoutCommand, AnswerMinus42AndWriteIt)
+{
+    const int32_t codes[] = {0, 999, -1, 1001, 1003, 1004, 99999, INT32_MAX, INT32_MIN};
+    for (int32_t code : codes) {
+        int32_t command = code;
+        EXPECT_EQ(SETUP_RESULT_NO_COMMAND, qzSetupAPI(0, &command, nullptr)) << code;
+        EXPECT_EQ(SETUP_RESULT_NO_COMMAND, command) << code;
+    }
+}
+
+TEST(NullPointers, CommandValueAndText)
+{
+    EXPECT_EQ(SETUP_RESULT_NO_COMMAND, qzSetupAPI(0, nullptr, "a,b,c"));
+    for (int32_t code : {SETUP_CMD_FIND_TEXT, SETUP_CMD_FIND_WINDOW}) {
+        int32_t command = code;
+        EXPECT_EQ(0, qzSetupAPI(0, &command, nullptr)) << code;
+        EXPECT_EQ(0, command) << code;
+    }
+}
+
+struct SplitCase {
+    const char *name;
+    const char *text;
+    int capacity;
+    const char *field;  // what is copied
+    const char *stopAt; // the rest of the text from where copying stopped
+};
+
+const SplitCase SPLIT_CASES[] = {
+    {"ends at a comma", "abc,def", 16, "abc", ",def"},
+    {"ends at the text's end", "abc", 16, "abc", ""},
+    {"empty text", "", 16, "", ""},
+    {"leading comma gives an empty field", ",def", 16, "", ",def"},
+    {"spaces belong to the field", " a b ,c", 16, " a b ", ",c"},
+    {"two commas in a row", ",,", 16, "", ",,"},
+    {"length capacity - 1 is taken whole", "abcd,e", 5, "abcd", ",e"},
+    {"length capacity stops short", "abcde,f", 5, "abcd", "e,f"},
+    {"high bytes are plain bytes", "\x81\xff\xe4,x", 16, "\x81\xff\xe4", ",x"},
+};
+
+void PrintTo(const SplitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SplitFieldTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitFieldTest, CopiesOneFieldAndStops)
+{
+    const SplitCase &c = GetParam();
+    char storage[32];
+    memset(storage, '#', sizeof storage);
+    const char *stop = SplitField(c.text, storage, c.capacity);
+    EXPECT_STREQ(c.field, storage);
+    EXPECT_STREQ(c.stopAt, stop);
+    for (size_t i = static_cast<size_t>(c.capacity); i < sizeof storage; i++)
+        ASSERT_EQ('#', storage[i]) << "wrote past the field's storage at " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SplitFieldTest, testing::ValuesIn(SPLIT_CASES), CaseName());
+
+// How the frame hands fields to a command, seen through the window lookup, whose stand-in shows
+// exactly which class and title were asked for.
+struct FieldsCase {
+    const char *name;
+    const char *text;
+    intptr_t expected;
+};
+
+const HostWindowSpec FIELD_WINDOWS[] = {
+    {"Cls", "", 0x10},
+    {"Cls", "Title", 0x20},
+    {" Cls", "Title ", 0x30},
+};
+
+const FieldsCase FIELDS_CASES[] = {
+    {"fewer fields than the command has: the rest are empty", "Cls", 0x10},
+    {"surplus fields are ignored", "Cls,Title,more,fields", 0x20},
+    {"spaces around commas belong to the fields", " Cls,Title ", 0x30},
+    {"the argument text begins with a comma", ",Title", 0x20},
+};
+
+TEST(FrameFields, ReachTheCommandAsSplit)
+{
+    HostSetWindows(FIELD_WINDOWS, 3);
+    for (const FieldsCase &c : FIELDS_CASES) {
+        std::string text = c.text;
+        int32_t command = SETUP_CMD_FIND_WINDOW;
+        EXPECT_EQ(c.expected, qzSetupAPI(0, &command, text.c_str())) << c.name;
+        EXPECT_EQ(c.expected, command) << c.name;
+        EXPECT_EQ(c.text, text) << c.name << ": the argument text changed";
+    }
+    HostSetWindows(nullptr, 0);
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Two clean builds of the DLL and its import library, from folders of different names and depths,
+# must give the same bytes. Usage: reproducible_build.sh SOURCE_DIR
+set -euo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for tree in one "second/tree"; do
+  cmake -S "$source_dir" -B "$work/$tree" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-i686.cmake" >/dev/null
+  cmake --build "$work/$tree" --target qzsetup qzsetup_implib -j 4 >/dev/null
+done
+status=0
+for file in QZSETUP.dll libqzsetup.dll.a; do
+  if cmp -s "$work/one/bin/$file" "$work/second/tree/bin/$file"; then
+    echo "ok   $file is byte-identical: $(sha256sum < "$work/one/bin/$file" | cut -c1-16)"
+  else
+    echo "FAIL $file differs between the two builds"
+    status=1
+  fi
+done
+exit $status

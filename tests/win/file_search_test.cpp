@@ -1,0 +1,95 @@
+// Command 1000 through the real export of QZSETUP.dll under Wine, on real files: one table of cases,
+// each written to a fresh file, searched, and then deleted at once, which fails if the library left
+// the file open. Also the answers of the frame that do not depend on a command.
+#include <string>
+#include <vector>
+
+#include "search_cases.h"
+#include "wine_check.h"
+
+namespace {
+
+using namespace search_cases;
+
+bool WriteWholeFile(const std::string &path, const std::string &content)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
+    CloseHandle(file);
+    return ok && written == content.size();
+}
+
+void RunSearchCase(QZSETUP_API_PROC api, const std::string &folder, const SearchCase &c, int index)
+{
+    std::string path = folder + "case" + std::to_string(index) + ".bin";
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    switch (c.kind) {
+    case PLAIN_FILE:
+    case HELD_FOR_WRITING:
+        CHECK_EQ(1, WriteWholeFile(path, c.content), "%s: writing the fixture", c.name);
+        if (c.kind == HELD_FOR_WRITING)
+            holder = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 NULL, OPEN_EXISTING, 0, NULL);
+        break;
+    case MISSING_FILE:
+        break;
+    case DIRECTORY:
+        path = folder.substr(0, folder.size() - 1);
+        break;
+    case NO_NAME:
+        path = "";
+        break;
+    }
+    std::string argument = path + "," + c.gate + "," + c.text;
+    std::string before = argument;
+    int32_t command = SETUP_CMD_FIND_TEXT;
+    int32_t answer = api(0, &command, argument.c_str());
+    CHECK_EQ(c.expected, answer, "%s", c.name);
+    CHECK_EQ(answer, command, "%s: the command value holds the answer", c.name);
+    CHECK_EQ(1, argument == before, "%s: the argument text is unchanged", c.name);
+    if (holder != INVALID_HANDLE_VALUE)
+        CloseHandle(holder);
+    if (c.kind == PLAIN_FILE || c.kind == HELD_FOR_WRITING)
+        CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "%s: file deleted right after the call (error %lu)",
+                 c.name, GetLastError());
+}
+
+void RunCodesWithoutCommand(QZSETUP_API_PROC api)
+{
+    const int32_t codes[] = {0, 999, -1, 1001, 1003, 2000, 0x7fffffff, (int32_t)0x80000000};
+    for (int32_t code : codes) {
+        int32_t command = code;
+        int32_t answer = api(0, &command, NULL);
+        CHECK_EQ(SETUP_RESULT_NO_COMMAND, answer, "code %ld", (long)code);
+        CHECK_EQ(SETUP_RESULT_NO_COMMAND, command, "code %ld: command value", (long)code);
+    }
+    CHECK_EQ(SETUP_RESULT_NO_COMMAND, api(0, NULL, "x,y,z"), "null command value");
+    int32_t command = SETUP_CMD_FIND_TEXT;
+    CHECK_EQ(0, api(0, &command, NULL), "null argument text");
+    CHECK_EQ(0, command, "null argument text: command value");
+}
+
+} // namespace
+
+int main()
+{
+    QZSETUP_API_PROC api = LoadQzSetup();
+    if (api == NULL)
+        return CheckSummary("file_search_test");
+
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + "qzsetup-search-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), NULL);
+
+    std::vector<SearchCase> cases = Cases();
+    for (size_t i = 0; i < cases.size(); i++)
+        RunSearchCase(api, folder, cases[i], (int)i);
+    RunCodesWithoutCommand(api);
+
+    RemoveDirectoryA(folder.c_str());
+    return CheckSummary("file_search_test");
+}

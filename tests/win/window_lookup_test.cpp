@@ -1,0 +1,140 @@
+// Command 1002 through the real export of QZSETUP.dll under Wine, against real top-level windows that
+// this program registers and creates. Where several windows match, the platform's own FindWindowA
+// says which one comes first.
+#include <string>
+
+#include "wine_check.h"
+
+namespace {
+
+const char *const CLASS_ALPHA = "QzTestAlpha";
+const char *const CLASS_BETA = "QzTestBeta";
+const char *const CLASS_15 = "QzTestClass15ch";  // 15 characters: fits its field
+const char *const CLASS_16 = "QzTestClass16chr"; // 16 characters: one too many
+const char *const TITLE_31 = "Title of exactly 31 characters.";
+const char *const TITLE_32 = "Title of exactly 32 characters..";
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterTestClass(const char *name)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.lpszClassName = name;
+    CHECK_EQ(1, RegisterClassA(&windowClass) != 0, "RegisterClassA(%s)", name);
+}
+
+HWND CreateTestWindow(const char *className, const char *title)
+{
+    HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    CHECK_EQ(1, window != NULL, "CreateWindowExA(%s, \"%s\"), error %lu", className, title,
+             GetLastError());
+    return window;
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+int32_t Lookup(QZSETUP_API_PROC api, const std::string &text)
+{
+    std::string argument = text;
+    int32_t command = SETUP_CMD_FIND_WINDOW;
+    int32_t answer = api(0, &command, argument.c_str());
+    CHECK_EQ(answer, command, "[%s]: the command value holds the answer", text.c_str());
+    CHECK_EQ(1, argument == text, "[%s]: the argument text is unchanged", text.c_str());
+    return answer;
+}
+
+int32_t Handle(HWND window)
+{
+    return (int32_t)(INT_PTR)window;
+}
+
+} // namespace
+
+int main()
+{
+    QZSETUP_API_PROC api = LoadQzSetup();
+    if (api == NULL)
+        return CheckSummary("window_lookup_test");
+
+    for (const char *name : {CLASS_ALPHA, CLASS_BETA, CLASS_15, CLASS_16})
+        RegisterTestClass(name);
+    // Created bottom first: the window with an empty title must lie below a titled one, so that a
+    // lookup without any condition would find a different window than one for an empty title.
+    HWND alphaEmpty = CreateTestWindow(CLASS_ALPHA, "");
+    HWND alphaOne = CreateTestWindow(CLASS_ALPHA, "Alpha One");
+    HWND alphaShared = CreateTestWindow(CLASS_ALPHA, "Shared Title");
+    HWND betaShared = CreateTestWindow(CLASS_BETA, "Shared Title");
+    HWND beta = CreateTestWindow(CLASS_BETA, "Beta Only Title");
+    HWND fits = CreateTestWindow(CLASS_15, TITLE_31);
+    HWND tooLong = CreateTestWindow(CLASS_16, TITLE_32);
+    SetWindowPos(beta, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    PumpMessages();
+    (void)alphaShared;
+    (void)betaShared;
+    (void)tooLong;
+
+    const struct {
+        const char *name;
+        const char *text;
+        int32_t expected;
+    } cases[] = {
+        {"class alone, no comma", "QzTestClass15ch", Handle(fits)},
+        {"class alone, comma and nothing", "QzTestClass15ch,", Handle(fits)},
+        {"class names ignore letter case", "QZTESTCLASS15CH", Handle(fits)},
+        {"title alone", ",Beta Only Title", Handle(beta)},
+        {"both", "QzTestAlpha,Alpha One", Handle(alphaOne)},
+        {"class and title of two different windows", "QzTestBeta,Alpha One", 0},
+        {"no such class", "QzTestAbsent", 0},
+        {"no such title", ",No window has this title", 0},
+        {"class at capacity is refused", "QzTestClass16chr", 0},
+        {"title at capacity is refused", ",Title of exactly 32 characters..", 0},
+    };
+    for (const auto &c : cases)
+        CHECK_EQ(c.expected, Lookup(api, c.text), "%s [%s]", c.name, c.text);
+    CHECK_EQ(Handle(fits), Lookup(api, std::string(",") + TITLE_31), "title at capacity - 1");
+
+    // Several windows match: the answer is the platform's first.
+    const struct {
+        const char *text;
+        const char *className;
+        const char *title;
+    } several[] = {
+        {"QzTestAlpha", CLASS_ALPHA, NULL},
+        {",Shared Title", NULL, "Shared Title"},
+        {"QzTestBeta,Shared Title", CLASS_BETA, "Shared Title"},
+    };
+    for (const auto &c : several) {
+        HWND first = FindWindowA(c.className, c.title);
+        CHECK_EQ(1, first != NULL, "[%s]: the platform finds one", c.text);
+        CHECK_EQ(Handle(first), Lookup(api, c.text), "several match [%s]", c.text);
+    }
+
+    // Both fields empty ask for a window whose title is empty, not for any window at all.
+    HWND emptyTitled = FindWindowA(NULL, "");
+    CHECK_EQ(1, emptyTitled != NULL, "some window has an empty title (ours: %p)", (void *)alphaEmpty);
+    CHECK_EQ(0, GetWindowTextLengthA(emptyTitled), "the platform's answer has an empty title");
+    CHECK_EQ(1, emptyTitled != FindWindowA(NULL, NULL), "a titled window lies above it");
+    CHECK_EQ(Handle(emptyTitled), Lookup(api, ""), "both empty: an empty text");
+    CHECK_EQ(Handle(emptyTitled), Lookup(api, ","), "both empty: a lone comma");
+
+    // A destroyed window is no longer found.
+    CHECK_EQ(Handle(beta), Lookup(api, ",Beta Only Title"), "before DestroyWindow");
+    DestroyWindow(beta);
+    PumpMessages();
+    CHECK_EQ(0, Lookup(api, ",Beta Only Title"), "after DestroyWindow");
+
+    return CheckSummary("window_lookup_test");
+}

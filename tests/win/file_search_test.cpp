@@ -91,5 +91,10 @@ int main()
     RunCodesWithoutCommand(api);
 
     RemoveDirectoryA(folder.c_str());
+
+    // The library unloads cleanly: its entry routine accepts the detach and nothing keeps it loaded.
+    HMODULE module = GetModuleHandleA("QZSETUP.dll");
+    CHECK_EQ(1, module != NULL && FreeLibrary(module) != 0, "FreeLibrary");
+    CHECK_EQ(1, GetModuleHandleA("QZSETUP.dll") == NULL, "QZSETUP.dll is unloaded");
     return CheckSummary("file_search_test");
 }

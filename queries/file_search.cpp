@@ -23,18 +23,14 @@ int32_t ScanChunks(HANDLE file, char *buffer, const char *spread)
         DWORD read = 0;
         if (!ReadFile(file, buffer, SEARCH_CHUNK_SIZE, &read, NULL) || read == 0)
             return 0;
-        // Ends the chunk's last piece at the bytes just read, so that bytes left in the buffer by
-        // a longer chunk before never join it.
+        // Ends the chunk's last piece at the bytes just read. The search below never reads past
+        // them either, so bytes left in the buffer by a longer chunk before can never join a match.
         buffer[read] = '\0';
-        const char *piece = buffer;
-        int remaining = static_cast<int>(read);
-        while (remaining > 0) {
-            if (FindSubstring(piece, spread) != nullptr)
-                return 1;
-            int length = lstrlenA(piece);
-            piece += length + 1;
-            remaining -= length + 1;
-        }
+        // The spread text holds no NUL, so it lies in one piece wherever it occurs in the chunk:
+        // one search over the whole chunk answers as a search of each piece in turn. An empty text
+        // matches the chunk's first piece, and a chunk of at least one byte has one.
+        if (FindSubstring(buffer, static_cast<int>(read), spread) != nullptr)
+            return 1;
     }
 }
 

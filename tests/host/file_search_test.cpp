@@ -57,16 +57,17 @@ TEST(SpreadText, OneSpaceBetweenBytes)
     EXPECT_EQ(61u, strlen(spread));
 }
 
-TEST(FindSubstring, FirstOccurrenceWithinThePiece)
+TEST(FindSubstring, FirstOccurrenceWithinTheBytes)
 {
     const char *piece = "xa bxa b";
-    EXPECT_EQ(piece + 1, FindSubstring(piece, "a b"));
-    EXPECT_EQ(piece, FindSubstring(piece, ""));
-    EXPECT_EQ(nullptr, FindSubstring(piece, "A b"));
-    EXPECT_EQ(nullptr, FindSubstring(piece, "b x a b x"));
-    EXPECT_EQ(nullptr, FindSubstring("", "a"));
+    EXPECT_EQ(piece + 1, FindSubstring(piece, 8, "a b"));
+    EXPECT_EQ(piece, FindSubstring(piece, 8, ""));
+    EXPECT_EQ(nullptr, FindSubstring(piece, 8, "A b"));
+    EXPECT_EQ(nullptr, FindSubstring(piece, 8, "b x a b x"));
+    EXPECT_EQ(nullptr, FindSubstring(piece, 3, "a b x"));
+    EXPECT_EQ(nullptr, FindSubstring("", 0, "a"));
     const char *empty = "";
-    EXPECT_EQ(empty, FindSubstring(empty, ""));
+    EXPECT_EQ(empty, FindSubstring(empty, 0, ""));
 }
 
 class SearchTable : public testing::TestWithParam<SearchCase> {};

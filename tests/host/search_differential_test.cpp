@@ -1,0 +1,274 @@
+// The fast search against the literal byte-by-byte search it replaced, kept here as the reference:
+// seeded random data and patterns over small alphabets, every pattern length from 1 to 61, whole
+// files through ScanChunks, and the chunk edges a faster search could get wrong.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../queries/file_search.h"
+#include "../../queries/find_substring.h"
+#include "search_cases.h"
+#include "temp_folder.h"
+
+namespace {
+
+using search_cases::CHUNK;
+using search_cases::GATE;
+
+const int LONGEST = 61; // the longest spread text command 1000 makes
+
+// The byte-by-byte search within one NUL-terminated piece, as the search used to be.
+const char *LiteralFind(const char *piece, const char *pattern)
+{
+    for (const char *start = piece;; start++) {
+        const char *p = start;
+        const char *q = pattern;
+        while (*q != '\0' && *p == *q) {
+            p++;
+            q++;
+        }
+        if (*q == '\0')
+            return start;
+        if (*p == '\0')
+            return nullptr;
+    }
+}
+
+// The offset of the first occurrence in a chunk of read bytes searched piece by piece, or -1;
+// buffer[read] must be NUL.
+int LiteralFirstInChunk(const char *buffer, int read, const char *pattern)
+{
+    const char *piece = buffer;
+    int remaining = read;
+    while (remaining > 0) {
+        if (const char *found = LiteralFind(piece, pattern))
+            return static_cast<int>(found - buffer);
+        int length = static_cast<int>(strlen(piece));
+        piece += length + 1;
+        remaining -= length + 1;
+    }
+    return -1;
+}
+
+// The old ScanChunks over a file's content, with the one block reused so that stale bytes linger.
+int LiteralScan(const std::string &content, const std::string &pattern)
+{
+    std::vector<char> block(SEARCH_BUFFER_SIZE, '\0');
+    for (size_t offset = 0; offset < content.size(); offset += CHUNK) {
+        int read = static_cast<int>(std::min<size_t>(CHUNK, content.size() - offset));
+        memcpy(block.data(), content.data() + offset, read);
+        block[read] = '\0';
+        if (LiteralFirstInChunk(block.data(), read, pattern.c_str()) >= 0)
+            return 1;
+    }
+    return 0;
+}
+
+std::string Printable(const std::string &bytes)
+{
+    std::string out;
+    for (char c : bytes)
+        out += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return out;
+}
+
+// Bytes placed so that the last one ends a page and the next page is unmapped: a load past the
+// end faults instead of passing unnoticed.
+class GuardedBytes {
+public:
+    GuardedBytes()
+    {
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        size_ = (SEARCH_BUFFER_SIZE / page_ + 2) * page_;
+        base_ = static_cast<char *>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(base_ + size_ - page_, page_, PROT_NONE);
+    }
+    ~GuardedBytes() { munmap(base_, size_); }
+    GuardedBytes(const GuardedBytes &) = delete;
+    GuardedBytes &operator=(const GuardedBytes &) = delete;
+
+    const char *Place(const std::string &bytes)
+    {
+        char *at = base_ + size_ - page_ - bytes.size();
+        memcpy(at, bytes.data(), bytes.size());
+        return at;
+    }
+
+private:
+    size_t page_ = 0;
+    size_t size_ = 0;
+    char *base_ = nullptr;
+};
+
+// The alphabets of the data: one to three letters, with and without the space and NUL.
+const char *const ALPHABETS[] = {"a", "a ", "a\0", "a \0", "ab", "ab ", "ab \0", "abc", "abc \0", "b\0"};
+const int ALPHABET_LENGTHS[] = {1, 2, 2, 3, 2, 3, 4, 3, 5, 2};
+
+std::string RandomBytes(std::mt19937 &random, const char *alphabet, int alphabetLength, int count)
+{
+    std::string bytes(count, '\0');
+    for (char &c : bytes)
+        c = alphabet[random() % alphabetLength];
+    return bytes;
+}
+
+// A pattern of that length: random over the letters and the space, the spread form of random
+// letters, a periodic run, or a NUL-free stretch of the data itself (so that some are found).
+std::string RandomPattern(std::mt19937 &random, const std::string &data, int length)
+{
+    const char letters[] = "ab c";
+    std::string pattern(length, 'a');
+    switch (random() % 4) {
+    case 0:
+        for (char &c : pattern)
+            c = letters[random() % (2 + random() % 3)];
+        break;
+    case 1:
+        for (int i = 0; i < length; i++)
+            pattern[i] = i % 2 == 1 ? ' ' : letters[random() % 2];
+        break;
+    case 2: // aaa...b...aaa and its spread form
+        pattern[random() % length] = 'b';
+        if (random() % 2 == 1) {
+            for (int i = 1; i < length; i += 2)
+                pattern[i] = ' ';
+        }
+        break;
+    default:
+        if (static_cast<int>(data.size()) >= length) {
+            size_t at = random() % (data.size() - length + 1);
+            std::string stretch = data.substr(at, length);
+            if (stretch.find('\0') == std::string::npos)
+                return stretch;
+        }
+        for (char &c : pattern)
+            c = letters[random() % 3];
+        break;
+    }
+    return pattern;
+}
+
+TEST(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
+{
+    GuardedBytes guarded;
+    std::vector<char> block(SEARCH_BUFFER_SIZE);
+    for (int length = 1; length <= LONGEST; length++) {
+        for (int trial = 0; trial < 120; trial++) {
+            unsigned seed = static_cast<unsigned>(length * 1000 + trial);
+            std::mt19937 random(seed);
+            int kind = static_cast<int>(random() % 10);
+            int size = trial % 8 == 0 ? CHUNK - static_cast<int>(random() % 64)
+                                      : static_cast<int>(random() % 3000);
+            std::string data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
+            std::string pattern = RandomPattern(random, data, length);
+
+            memcpy(block.data(), data.data(), data.size());
+            block[data.size()] = '\0';
+            int expected = LiteralFirstInChunk(block.data(), size, pattern.c_str());
+            const char *bytes = guarded.Place(data);
+            const char *found = FindSubstring(bytes, size, pattern.c_str());
+            int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
+            ASSERT_EQ(expected, got) << "seed " << seed << ", " << size << " bytes over \""
+                                     << Printable(std::string(ALPHABETS[kind], ALPHABET_LENGTHS[kind]))
+                                     << "\", pattern \"" << pattern << "\"";
+        }
+    }
+}
+
+// Data of two letters and a pattern of the same two make the two-byte filter pass a quarter of all
+// starts, so the search gives up on it somewhere. Searching from every offset before a planted
+// occurrence moves that point across it: no start may be skipped or searched twice when it does.
+TEST(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
+{
+    GuardedBytes guarded;
+    std::vector<char> block(SEARCH_BUFFER_SIZE);
+    const int lengths[] = {2, 3, 5, 9, 16, 31, 32, 33, 47, 61};
+    for (int length : lengths) {
+        std::mt19937 random(static_cast<unsigned>(length));
+        std::string data = RandomBytes(random, "ab", 2, 1600);
+        std::string pattern = RandomBytes(random, "ab", 2, length);
+        data.replace(1200, length, pattern);
+        const char *bytes = guarded.Place(data);
+        for (int from = 0; from <= 1200; from++) {
+            int size = static_cast<int>(data.size()) - from;
+            memcpy(block.data(), data.data() + from, size);
+            block[size] = '\0';
+            int expected = LiteralFirstInChunk(block.data(), size, pattern.c_str());
+            const char *found = FindSubstring(bytes + from, size, pattern.c_str());
+            int got = found == nullptr ? -1 : static_cast<int>(found - bytes - from);
+            ASSERT_EQ(expected, got) << "from offset " << from << ", pattern \"" << pattern << "\"";
+        }
+    }
+}
+
+// Several chunks of small-alphabet data, with the pattern sometimes planted near a boundary.
+TEST(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)
+{
+    TempFolder folder;
+    for (int length = 1; length <= LONGEST; length++) {
+        for (int trial = 0; trial < 3; trial++) {
+            unsigned seed = static_cast<unsigned>(length * 100 + trial);
+            std::mt19937 random(seed);
+            int kind = static_cast<int>(random() % 10);
+            int size = 2 * CHUNK + static_cast<int>(random() % CHUNK);
+            std::string data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
+            std::string pattern = RandomPattern(random, data, length);
+            if (trial == 2) {
+                int at = CHUNK + static_cast<int>(random() % (2 * length + 1)) - length;
+                data.replace(at, length, pattern);
+            }
+            std::string path = folder.Write("random.bin", data);
+            EXPECT_EQ(LiteralScan(data, pattern), SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+                << "seed " << seed << ", pattern \"" << pattern << "\"";
+        }
+    }
+}
+
+// For every length, over filler the pattern never matches: found at a chunk's first byte and
+// ending at its last byte, not found across the boundary nor when the stale bytes of a longer
+// chunk before would complete it.
+TEST(SearchDifferential, ChunkEdgesForEveryLength)
+{
+    TempFolder folder;
+    const std::string filler(CHUNK, 'x');
+    for (int length = 1; length <= LONGEST; length++) {
+        std::mt19937 random(static_cast<unsigned>(length));
+        std::string pattern = RandomPattern(random, "", length);
+        struct {
+            std::string what;
+            std::string content;
+            int expected;
+        } cases[] = {
+            {"at the first byte of the file", pattern + filler, 1},
+            {"at the first byte of the second chunk", filler + pattern + "xx", 1},
+            {"ending at the first chunk's last byte", filler.substr(length) + pattern + "xx", 1},
+            {"ending at the file's last byte", filler + "x" + pattern, 1},
+        };
+        for (const auto &c : cases) {
+            std::string path = folder.Write("edge.bin", c.content);
+            EXPECT_EQ(c.expected, SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+                << c.what << ", pattern \"" << pattern << "\"";
+        }
+        for (int split = 1; split < length; split++) {
+            std::string across = filler.substr(split) + pattern + "xx";
+            std::string path = folder.Write("across.bin", across);
+            EXPECT_EQ(0, SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+                << "across the boundary, " << split << " bytes in the first chunk, pattern \"" << pattern << "\"";
+            // The short second chunk holds the pattern's head; its tail sits in the first chunk
+            // just where it would follow, and is still in the block when the second is searched.
+            std::string stale = filler;
+            stale.replace(split, length - split, pattern.substr(split));
+            stale += pattern.substr(0, split);
+            path = folder.Write("stale.bin", stale);
+            EXPECT_EQ(0, SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+                << "completed by stale bytes, split " << split << ", pattern \"" << pattern << "\"";
+        }
+    }
+}
+
+} // namespace

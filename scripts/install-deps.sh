@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake make g++ libgtest-dev
-  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth
   python3 python3-pefile
+  nsis zip unzip
 )
 
 missing=()

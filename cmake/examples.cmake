@@ -1,0 +1,18 @@
+# The C examples of the kit, built here exactly as an installer author builds them (plain C, the
+# kit's header, the import library from the .def) so that the tests run what the kit publishes.
+enable_language(C)
+# As for the C++ programs: no dozen default system libraries; each example names its own.
+set(CMAKE_C_STANDARD_LIBRARIES "")
+
+foreach(example linked_call loaded_call)
+  add_executable(${example} examples/c/${example}.c)
+  target_include_directories(${example} PRIVATE ${CMAKE_SOURCE_DIR}/frame)
+  # The gate phrase this build compiled into the DLL, so that the examples match it.
+  target_compile_definitions(${example} PRIVATE "GATE_PHRASE=\"${QZSETUP_GATE_PHRASE_C}\"")
+  target_link_libraries(${example} PRIVATE kernel32)
+  add_dependencies(${example} qzsetup)
+endforeach()
+
+# Load-time linking: the import library that dist/ ships, not the one the DLL's own link made.
+target_link_libraries(linked_call PRIVATE ${QZSETUP_IMPLIB})
+add_dependencies(linked_call qzsetup_implib)

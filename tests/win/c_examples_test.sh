@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The two C examples under Wine, each asked once while a window of a known class is open and its
+# config holds the marker, and once for a class nobody opened and a config without the marker. The
+# linked one must really import QZSETUP.dll at load time; the loaded one must not.
+#
+# Usage: c_examples_test.sh SOURCE_DIR BIN_DIR
+set -uo pipefail
+source_dir=$1
+bin=$2
+. "$source_dir/tests/win/kit_checks.sh"
+
+class=QzCExampleApp
+scratch=$(mktemp -d)
+trap 'release_window; rm -rf "$scratch"' EXIT
+
+printf 'settings\0M i g r a t e d\0' > "$scratch/marked.cfg"
+printf 'settings\0Migrated\0' > "$scratch/unmarked.cfg"
+marked=$(win_path "$scratch/marked.cfg")
+unmarked=$(win_path "$scratch/unmarked.cfg")
+
+imports() {
+  i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' '
+}
+check "linked_call imports QZSETUP.dll" yes "$(imports "$bin/linked_call.exe" | grep -qw QZSETUP.DLL && echo yes || echo no)"
+check "loaded_call does not import it" no "$(imports "$bin/loaded_call.exe" | grep -qw QZSETUP.DLL && echo yes || echo no)"
+
+# run_example PROGRAM ARGS...: its output, then its exit status.
+run_example() {
+  local output status
+  # With pipefail the status is the program's, since tr succeeds.
+  output=$(wine "$bin/$1.exe" "${@:2}" | tr -d '\r')
+  status=$?
+  printf '%s\nstatus=%s' "$output" "$status"
+}
+
+if hold_window "$bin/window_holder.exe" "$class" "C example test" "$scratch"; then
+  for example in linked_call loaded_call; do
+    check "$example: window open, marker present" \
+      "$(printf 'window of class %s: %s\n%s holds Migrated: yes\nstatus=0' "$class" "$window_handle" "$marked")" \
+      "$(run_example "$example" "$class" "$marked" Migrated)"
+  done
+fi
+release_window
+
+for example in linked_call loaded_call; do
+  check "$example: no window, marker not spread out" \
+    "$(printf 'window of class QzNoSuchClass: none\n%s holds Migrated: no\nstatus=0' "$unmarked")" \
+    "$(run_example "$example" QzNoSuchClass "$unmarked" Migrated)"
+done
+
+finish c_examples_test

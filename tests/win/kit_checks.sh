@@ -1,0 +1,61 @@
+# Sourced by the scripts that test the kit's hosts under Wine (qzcall, the NSIS installers, the C
+# examples): checks that print expected and got, Windows paths for Wine, and one real top-level
+# window held open by window_holder.exe while a script needs it. Wine's settings come from the
+# environment that scripts/run-tests.sh sets up.
+
+checks_passed=0
+checks_failed=0
+
+# check NAME EXPECTED GOT
+check() {
+  if [[ "$2" == "$3" ]]; then
+    checks_passed=$((checks_passed + 1))
+  else
+    checks_failed=$((checks_failed + 1))
+    printf 'FAIL %s: expected [%s], got [%s]\n' "$1" "$2" "$3"
+  fi
+}
+
+# finish PROGRAM: the summary line and the script's status.
+finish() {
+  echo "$1: $checks_passed checks passed, $checks_failed failed"
+  [[ $checks_failed -eq 0 && $checks_passed -gt 0 ]]
+}
+
+# The Windows name of a Linux path, through the Z: drive that every Wine prefix maps to /.
+win_path() {
+  local path
+  path=$(realpath -m "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# hold_window HOLDER_EXE CLASS TITLE SCRATCH_DIR: opens the window and sets window_handle to its
+# handle in hex (0x%08X), or returns 1.
+hold_window() {
+  local holder=$1 class=$2 title=$3 scratch=$4
+  window_ready="$scratch/window.ready"
+  window_stop="$scratch/window.stop"
+  rm -f "$window_ready" "$window_stop"
+  wine "$holder" "$class" "$title" "$(win_path "$window_ready")" "$(win_path "$window_stop")" &
+  window_pid=$!
+  local tries
+  for tries in $(seq 100); do
+    if [[ -s "$window_ready" ]]; then
+      window_handle=$(tr -d '\r\n' < "$window_ready")
+      return 0
+    fi
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "FAIL the window of class $class did not open"
+  window_handle=""
+  return 1
+}
+
+# Closes the held window and waits for its program to end.
+release_window() {
+  [[ -n "${window_pid:-}" ]] || return 0
+  touch "$window_stop"
+  wait "$window_pid" 2>/dev/null || true
+  window_pid=""
+}

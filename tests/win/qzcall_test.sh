@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# qzcall.exe under Wine, one table of invocations: what it prints, on which stream, and the exit status
+# a script sees (0 found, 1 not found, 2 usage, 3 no usable DLL, 4 no such command).
+#
+# Usage: qzcall_test.sh SOURCE_DIR BIN_DIR GATE_PHRASE
+set -uo pipefail
+source_dir=$1
+bin=$2
+gate=$3
+. "$source_dir/tests/win/kit_checks.sh"
+
+class=QzCallTestApp
+title="qzcall test window"
+scratch=$(mktemp -d)
+trap 'release_window; rm -rf "$scratch"' EXIT
+
+printf 'log\0install: R e a d y\0' > "$scratch/setup.log"
+log=$(win_path "$scratch/setup.log")
+# A copy of the probe with no DLL beside it: it must not find one anywhere else.
+mkdir "$scratch/alone"
+cp "$bin/qzcall.exe" "$scratch/alone/"
+
+# run_case NAME STATUS STDOUT STDERR_PATTERN PROGRAM ARGS...
+run_case() {
+  local name=$1 status=$2 out=$3 err_pattern=$4
+  shift 4
+  local got_out got_err got_status
+  (cd "$scratch" && wine "$@" >"$scratch/stdout" 2>"$scratch/stderr")
+  got_status=$?
+  got_out=$(tr -d '\r' < "$scratch/stdout")
+  got_err=$(tr -d '\r' < "$scratch/stderr")
+  check "$name: exit status" "$status" "$got_status"
+  check "$name: output" "$out" "$got_out"
+  if [[ $got_err == $err_pattern ]]; then
+    check "$name: message" ok ok
+  else
+    check "$name: message" "$err_pattern" "$got_err"
+  fi
+  if [[ $status -eq 2 ]]; then
+    check "$name: the usage message is one line" 1 "$(wc -l < "$scratch/stderr")"
+  fi
+}
+
+probe="$bin/qzcall.exe"
+usage='usage: qzcall \[--dll PATH\] CODE TEXT*'
+
+hold_window "$bin/window_holder.exe" "$class" "$title" "$scratch"
+window="$((window_handle)): window $window_handle"
+
+run_case "no arguments"                 2 "" "$usage" "$probe"
+run_case "a code without a text"        2 "" "$usage" "$probe" 1000
+run_case "a code that is not a number"  2 "" "$usage" "$probe" abc "x"
+run_case "a code with trailing letters" 2 "" "$usage" "$probe" 1000x "x"
+run_case "a code beyond 32 bits"        2 "" "$usage" "$probe" 4294968296 "x"
+run_case "one argument too many"        2 "" "$usage" "$probe" 1000 "a" "b"
+run_case "--dll without a path"         2 "" "$usage" "$probe" --dll
+run_case "--dll without code and text"  2 "" "$usage" "$probe" --dll "$bin/QZSETUP.dll"
+run_case "--dll after the code"         2 "" "$usage" "$probe" 1000 --dll "x"
+run_case "code 7 has no command"        4 "-42: no such command" "" "$probe" 7 "x"
+run_case "code -1 has no command"       4 "-42: no such command" "" "$probe" -1 ""
+run_case "1000, the text is there"      0 "1: found" "" "$probe" 1000 "$log,$gate,Ready"
+run_case "1000, the text is not there"  1 "0: not found" "" "$probe" 1000 "$log,$gate,Steady"
+run_case "1000, a wrong gate phrase"    1 "0: not found" "" "$probe" 1000 "$log,Not The Phrase,Ready"
+run_case "1000, a missing file"         1 "0: not found" "" "$probe" 1000 "$log.missing,$gate,Ready"
+run_case "1002, by class"               0 "$window" "" "$probe" 1002 "$class"
+run_case "1002, by class and title"     0 "$window" "" "$probe" 1002 "$class,$title"
+run_case "1002, by title"               0 "$window" "" "$probe" 1002 ",$title"
+run_case "1002, no such class"          1 "0: no window" "" "$probe" 1002 "QzNoSuchClass"
+run_case "--dll names a missing file"   3 "" "qzcall: cannot load *" \
+         "$probe" --dll "$(win_path "$scratch/missing.dll")" 1000 "$log,$gate,Ready"
+run_case "--dll names a DLL without the export" 3 "" "qzcall: * does not export qzSetupAPI" \
+         "$probe" --dll "C:\\windows\\system32\\kernel32.dll" 1000 "$log,$gate,Ready"
+run_case "no QZSETUP.dll beside qzcall.exe" 3 "" "qzcall: cannot load *" \
+         "$scratch/alone/qzcall.exe" 1000 "$log,$gate,Ready"
+run_case "--dll finds the DLL elsewhere" 0 "1: found" "" \
+         "$scratch/alone/qzcall.exe" --dll "$(win_path "$bin/QZSETUP.dll")" 1000 "$log,$gate,Ready"
+
+finish qzcall_test

@@ -1,6 +1,7 @@
 # make       installs what is missing, builds dist/ and shows the library answering under Wine
 # make test  installs what is missing, builds the host and Windows trees and runs every test
-.PHONY: all deps dist test clean
+# make fuzz  runs the fuzzer for FUZZ_SECONDS (default 600), growing its corpus in the build folder
+.PHONY: all deps dist test fuzz clean
 
 all: dist
 	xvfb-run -a bash scripts/demo.sh
@@ -13,6 +14,9 @@ dist: deps
 
 test: deps
 	xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/run-tests.sh
+
+fuzz: deps
+	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600)
 
 clean:
 	rm -rf build dist

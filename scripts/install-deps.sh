@@ -9,6 +9,7 @@ packages=(
   wine wine32:i386 xvfb xauth
   python3 python3-pefile
   nsis zip unzip
+  clang libclang-rt-14-dev valgrind
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: the host tree (unit tests over the stand-in) and the Windows tree (the real DLL under
+# Every test: the host trees (unit tests over the stand-in, plain with valgrind, under sanitizers,
+# and the fuzzer) and the Windows tree (the real DLL under
 # Wine, its identity, a reproducible build). Meant to run under one xvfb-run, so that every Wine
 # process shares one display. Ends with one line: N passed, N failed.
 set -uo pipefail
@@ -47,6 +48,19 @@ build_tree() {
 if build_tree host; then
   echo "== host tests"
   run_ctest "$build/host"
+fi
+
+# The same unit tests again under AddressSanitizer and UBSan, with the bounded fuzzing run, and
+# under ThreadSanitizer.
+if build_tree host-asan -DCMAKE_CXX_COMPILER=clang++ -DQZSETUP_SANITIZE=address,undefined \
+  -DQZSETUP_FUZZ=ON; then
+  echo "== host tests under AddressSanitizer and UBSan, and the fuzzer"
+  run_ctest "$build/host-asan"
+fi
+
+if build_tree host-tsan -DCMAKE_CXX_COMPILER=clang++ -DQZSETUP_SANITIZE=thread; then
+  echo "== host tests under ThreadSanitizer"
+  run_ctest "$build/host-tsan"
 fi
 
 if build_tree win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake; then

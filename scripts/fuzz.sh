@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the qzSetupAPI fuzzer for as long as asked (seconds, first argument), in the same sanitizer
+# tree that `make test` builds, so the corpus grown here also seeds the bounded run of the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${QZSETUP_BUILD:-$PWD/build}"
+seconds=${1:-600}
+cmake -S . -B "$build/host-asan" -DCMAKE_CXX_COMPILER=clang++ -DQZSETUP_SANITIZE=address,undefined \
+  -DQZSETUP_FUZZ=ON >/dev/null
+cmake --build "$build/host-asan" --target qzsetup_fuzzer -j "$(nproc)" >/dev/null
+bash tests/fuzz/run_fuzzer.sh "$build/host-asan/tests/fuzz/qzsetup_fuzzer" "$build/host-asan/fuzz" \
+  "$seconds"

@@ -1,0 +1,159 @@
+// The bad input table through the real export of QZSETUP.dll under Wine, on real files and real
+// top-level windows. Every argument text lies in read-only pages that end right before a
+// PAGE_NOACCESS page, so reading one byte past its NUL, or writing to it, crashes this program.
+#include <string>
+#include <vector>
+
+#include "bad_input_cases.h"
+#include "wine_check.h"
+
+namespace {
+
+using namespace bad_input;
+
+// Text that ends right before a page that may not be touched; the text's own pages are read-only.
+struct GuardedText {
+    char *base;
+    char *guard;
+    char *text;
+};
+
+GuardedText PlaceBeforeGuard(const std::string &text)
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const DWORD page = info.dwPageSize;
+    const DWORD textPages = (DWORD)((text.size() + 1 + page - 1) / page);
+    GuardedText g;
+    g.base = (char *)VirtualAlloc(NULL, (textPages + 1) * page, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    g.guard = g.base + textPages * page;
+    g.text = g.guard - text.size() - 1;
+    memcpy(g.text, text.c_str(), text.size() + 1);
+    DWORD old;
+    VirtualProtect(g.base, textPages * page, PAGE_READONLY, &old);
+    VirtualProtect(g.guard, page, PAGE_NOACCESS, &old);
+    return g;
+}
+
+void Release(const GuardedText &g)
+{
+    VirtualFree(g.base, 0, MEM_RELEASE);
+}
+
+bool WriteWholeFile(const std::string &path, const std::string &content)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
+    CloseHandle(file);
+    return ok && written == content.size();
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Creates the table's windows so that the first lies on top, as the table expects.
+std::vector<HWND> CreateWindows(const std::vector<WindowSpec> &specs)
+{
+    std::vector<HWND> windows(specs.size());
+    for (size_t i = specs.size(); i-- > 0;) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.hInstance = GetModuleHandleA(NULL);
+        windowClass.lpszClassName = specs[i].className.c_str();
+        RegisterClassA(&windowClass); // a class shared by several windows is registered once
+        windows[i] = CreateWindowExA(0, specs[i].className.c_str(), specs[i].title.c_str(),
+                                     WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, NULL, NULL,
+                                     GetModuleHandleA(NULL), NULL);
+        CHECK_EQ(1, windows[i] != NULL, "window %u created, error %lu", (unsigned)i, GetLastError());
+    }
+    SetWindowPos(windows[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    PumpMessages();
+    return windows;
+}
+
+std::string FileNameOf(const Row &row, const std::string &folder)
+{
+    if (row.fileName == FIXTURE)
+        return folder + "fixture.bin";
+    if (row.fileName >= HIGH_NAME)
+        return folder + HighFileNames()[row.fileName - HIGH_NAME];
+    return FileNameOfLength(folder, '\\', row.fileName);
+}
+
+void RunRow(QZSETUP_API_PROC api, const Row &row, const std::string &folder,
+            const std::vector<HWND> &windows)
+{
+    const std::string fileName = FileNameOf(row, folder);
+    if (row.code == SETUP_CMD_FIND_TEXT && row.fileName >= 0 && row.fileName < HIGH_NAME)
+        CHECK_EQ(row.fileName, fileName.size(), "%s: length of the name made", row.name.c_str());
+    const std::string argument = Argument(row, fileName);
+    GuardedText guarded = PlaceBeforeGuard(argument);
+    int32_t command = row.code;
+    int32_t answer = api(0, &command, guarded.text);
+    int32_t expected = row.expected;
+    if (row.code == SETUP_CMD_FIND_WINDOW && row.expected != 0)
+        expected = (int32_t)(INT_PTR)windows[row.expected - 1];
+    CHECK_EQ(expected, answer, "%s", row.name.c_str());
+    CHECK_EQ(answer, command, "%s: the command value holds the answer", row.name.c_str());
+    CHECK_EQ(1, argument == guarded.text, "%s: the argument text is unchanged", row.name.c_str());
+    Release(guarded);
+}
+
+} // namespace
+
+int main()
+{
+    QZSETUP_API_PROC api = LoadQzSetup();
+    if (api == NULL)
+        return CheckSummary("bad_input_test");
+
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder =
+        std::string(temp) + "qzsetup-bad-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), NULL);
+    std::vector<std::string> fixtures = {folder + "fixture.bin"};
+    for (const std::string &name : LongFixtureNames(folder))
+        fixtures.push_back(folder + name);
+    for (const std::string &name : HighFileNames())
+        fixtures.push_back(folder + name);
+    for (const std::string &path : fixtures)
+        CHECK_EQ(1, WriteWholeFile(path, FixtureContent()), "writing the fixture %s (error %lu)",
+                 path.c_str(), GetLastError());
+
+    const std::vector<HWND> windows = CreateWindows(Windows());
+    for (const Row &row : Rows())
+        RunRow(api, row, folder, windows);
+
+    // A code without a command is handed a text in an inaccessible page: reading it would crash.
+    for (int32_t code : CodesWithoutCommand()) {
+        GuardedText guarded = PlaceBeforeGuard("");
+        int32_t command = code;
+        CHECK_EQ(SETUP_RESULT_NO_COMMAND, api(0, &command, guarded.guard), "code %ld", (long)code);
+        CHECK_EQ(SETUP_RESULT_NO_COMMAND, command, "code %ld: command value", (long)code);
+        Release(guarded);
+    }
+
+    for (HWND window : windows)
+        DestroyWindow(window);
+    for (const std::string &path : fixtures)
+        CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "deleting %s (error %lu)", path.c_str(),
+                 GetLastError());
+    RemoveDirectoryA(folder.c_str());
+    return CheckSummary("bad_input_test");
+}

@@ -21,7 +21,8 @@ enum HostCall {
 
 const char *HostCallName(HostCall call);
 
-// The nth call (counting from 1) of that kind from now on fails; 0 clears the switch.
+// The nth call (counting from 1) of that kind from now on fails; 0 clears the switch. CloseHandle,
+// GlobalUnlock and GlobalFree still release what they were given, then report the failure.
 void HostFailCall(HostCall call, int nth);
 void HostClearFaults();
 

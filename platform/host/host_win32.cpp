@@ -131,6 +131,9 @@ void HostSetWindows(const HostWindowSpec *specs, int count)
     }
 }
 
+// The three release calls fail late: a failure switched on for them is reported after the resource
+// was released, so that a test sees how the library takes the report without leaking for real.
+
 // Only the one way the library opens files is served: reading an existing regular file. Anything
 // else is refused, so a change in how the library opens files shows up as a failing test.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
@@ -184,13 +187,14 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (!Enter(HOST_CLOSE_HANDLE) || handle == NULL || handle == INVALID_HANDLE_VALUE)
+    bool succeeds = Enter(HOST_CLOSE_HANDLE);
+    if (handle == NULL || handle == INVALID_HANDLE_VALUE)
         return FALSE;
     HostFile *file = static_cast<HostFile *>(handle);
     close(file->fd);
     free(file);
     openFiles--;
-    return TRUE;
+    return succeeds;
 }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
@@ -222,23 +226,25 @@ LPVOID GlobalLock(HGLOBAL handle)
 BOOL GlobalUnlock(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
-    if (!Enter(HOST_GLOBAL_UNLOCK) || block == NULL || block->locks == 0)
+    bool succeeds = Enter(HOST_GLOBAL_UNLOCK);
+    if (block == NULL || block->locks == 0)
         return FALSE;
     block->locks--;
     heldLocks--;
-    return block->locks > 0;
+    return succeeds && block->locks > 0;
 }
 
 // As on Windows: NULL on success, the handle back on failure. A locked block is not freed.
 HGLOBAL GlobalFree(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
-    if (!Enter(HOST_GLOBAL_FREE) || block == NULL || block->locks != 0)
+    bool succeeds = Enter(HOST_GLOBAL_FREE);
+    if (block == NULL || block->locks != 0)
         return handle;
     block->magic = 0;
     free(block);
     liveBlocks--;
-    return NULL;
+    return succeeds ? NULL : handle;
 }
 
 int lstrlenA(LPCSTR text)

@@ -105,7 +105,7 @@ TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
 }
 
 // Every platform call that can fail, with the calls each path makes: what was acquired is released
-// in reverse order, and the answer is 0.
+// in reverse order, and the answer is 0 unless only a release reported failure.
 struct FailureCase {
     const char *name;
     HostCall failing;
@@ -136,6 +136,10 @@ std::vector<FailureCase> FailureCases()
         {"second read fails", HOST_READ_FILE, 2, GATE, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
         {"no failure: found in the second chunk", HOST_CALL_COUNT, 0, GATE, 1,
          path({HOST_READ_FILE, HOST_READ_FILE})},
+        // A release that reports failure changes neither the answer nor the releases after it.
+        {"unlock reports failure", HOST_GLOBAL_UNLOCK, 1, GATE, 1, path({HOST_READ_FILE, HOST_READ_FILE})},
+        {"free reports failure", HOST_GLOBAL_FREE, 1, GATE, 1, path({HOST_READ_FILE, HOST_READ_FILE})},
+        {"close reports failure", HOST_CLOSE_HANDLE, 1, GATE, 1, path({HOST_READ_FILE, HOST_READ_FILE})},
     };
 }
 

@@ -41,16 +41,16 @@ bool ParseCode(const char *text, int32_t *code)
 }
 
 // QZSETUP.dll beside qzcall.exe, so that the probe never picks up another copy on the search path.
-void DefaultDllPath(char *path, DWORD size)
+// False when that path does not fit: a bare name would let the search path choose.
+bool DefaultDllPath(char *path, DWORD size)
 {
     DWORD length = GetModuleFileNameA(NULL, path, size);
-    if (length == 0 || length >= size) {
-        snprintf(path, size, "QZSETUP.dll");
-        return;
-    }
+    if (length == 0 || length >= size)
+        return false;
     char *slash = strrchr(path, '\\');
     char *name = slash != NULL ? slash + 1 : path;
-    snprintf(name, size - (DWORD)(name - path), "QZSETUP.dll");
+    DWORD room = size - (DWORD)(name - path);
+    return (DWORD)snprintf(name, room, "QZSETUP.dll") < room;
 }
 
 int Report(int32_t code, int32_t answer)
@@ -80,18 +80,27 @@ int Report(int32_t code, int32_t answer)
 int main(int argc, char **argv)
 {
     char dllPath[MAX_PATH];
+    const char *requested = NULL;
     int next = 1;
     if (argc > 1 && strcmp(argv[1], "--dll") == 0) {
         if (argc < 3)
             return Usage();
-        snprintf(dllPath, sizeof dllPath, "%s", argv[2]);
+        requested = argv[2];
         next = 3;
-    } else {
-        DefaultDllPath(dllPath, sizeof dllPath);
     }
     int32_t code = 0;
     if (argc != next + 2 || !ParseCode(argv[next], &code))
         return Usage();
+
+    // A path cut short could name another file, so one that does not fit is not loaded at all.
+    bool fits = requested != NULL
+                    ? (size_t)snprintf(dllPath, sizeof dllPath, "%s", requested) < sizeof dllPath
+                    : DefaultDllPath(dllPath, sizeof dllPath);
+    if (!fits) {
+        fprintf(stderr, "qzcall: cannot load QZSETUP.dll: its path is longer than %d bytes\n",
+                MAX_PATH - 1);
+        return EXIT_NO_DLL;
+    }
 
     HMODULE module = LoadLibraryA(dllPath);
     if (module == NULL) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Shows the built library answering: one real file text search under Wine, through qzcall.exe.
+# Shows the built library answering under Wine, through qzcall.exe: one real file text search, one
+# window lookup, one code without a command.
 set -euo pipefail
 . scripts/wine-env.sh
 wine_ready
@@ -8,4 +9,7 @@ trap 'rm -rf "$sample"' EXIT
 printf 'log\0install: R e a d y\0' > "$sample/setup.log"
 echo "dist/QZSETUP.dll searching a sample file for the spread form of \"Ready\":"
 wine dist/qzcall.exe 1000 "Z:${sample//\//\\}\\setup.log,Marble Crossings,Ready" || true
+echo "a window of a class nobody opened, then a code without a command:"
+wine dist/qzcall.exe 1002 "MyAppWindow" || true
+wine dist/qzcall.exe 7 "" || true
 wineserver -k 2>/dev/null || true

@@ -41,6 +41,15 @@ run_case() {
   fi
 }
 
+# A path to QZSETUP.dll of exactly 259 characters (MAX_PATH less the terminator), padded with ".\".
+dll_259() {
+  local base name=QZSETUP.dll pad=""
+  base="$(win_path "$bin")\\"
+  while (( ${#base} + ${#pad} + ${#name} < 259 )); do pad+='.\'; done
+  (( ${#base} + ${#pad} + ${#name} == 260 )) && pad="${pad:2}\\"
+  printf '%s%s%s' "$base" "$pad" "$name"
+}
+
 probe="$bin/qzcall.exe"
 usage='usage: qzcall \[--dll PATH\] CODE TEXT*'
 
@@ -74,5 +83,10 @@ run_case "no QZSETUP.dll beside qzcall.exe" 3 "" "qzcall: cannot load *" \
          "$scratch/alone/qzcall.exe" 1000 "$log,$gate,Ready"
 run_case "--dll finds the DLL elsewhere" 0 "1: found" "" \
          "$scratch/alone/qzcall.exe" --dll "$(win_path "$bin/QZSETUP.dll")" 1000 "$log,$gate,Ready"
+run_case "--dll with a path of 259 characters" 0 "1: found" "" \
+         "$scratch/alone/qzcall.exe" --dll "$(dll_259)" 1000 "$log,$gate,Ready"
+# Cut to 259 characters this path would name the DLL above: it must be refused, not cut.
+run_case "--dll with a longer path" 3 "" "qzcall: cannot load QZSETUP.dll: its path is longer than 259 bytes" \
+         "$scratch/alone/qzcall.exe" --dll "$(dll_259).unused" 1000 "$log,$gate,Ready"
 
 finish qzcall_test

@@ -1,7 +1,8 @@
 # make       installs what is missing, builds dist/ and shows the library answering under Wine
 # make test  installs what is missing, builds the host and Windows trees and runs every test
 # make fuzz  runs the fuzzer for FUZZ_SECONDS (default 600), growing its corpus in the build folder
-.PHONY: all deps dist test fuzz clean
+# make bench measures the file text search against the ReadFile ceiling under Wine (a few minutes)
+.PHONY: all deps dist test fuzz bench clean
 
 all: dist
 	xvfb-run -a bash scripts/demo.sh
@@ -17,6 +18,9 @@ test: deps
 
 fuzz: deps
 	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),600)
+
+bench: deps
+	xvfb-run -a bash bench/run-bench.sh
 
 clean:
 	rm -rf build dist

@@ -105,6 +105,31 @@ private:
     char *base_ = nullptr;
 };
 
+// For every offset of data without NUL, the start of the first occurrence at or after it, or -1;
+// with the literal search's answer at offset 0 checked against it.
+std::vector<int> NextOccurrences(const std::string &data, const std::string &pattern)
+{
+    std::vector<int> next(data.size() + 1, -1);
+    for (int from = static_cast<int>(data.size()) - 1; from >= 0; from--)
+        next[from] = data.compare(from, pattern.size(), pattern) == 0 ? from : next[from + 1];
+    const char *literal = LiteralFind(data.c_str(), pattern.c_str());
+    EXPECT_EQ(literal == nullptr ? -1 : static_cast<int>(literal - data.c_str()), next[0]) << pattern;
+    return next;
+}
+
+// Searches data from every offset up to through, each time for the first occurrence at or after it.
+void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what)
+{
+    GuardedBytes guarded;
+    std::vector<int> next = NextOccurrences(data, pattern);
+    const char *bytes = guarded.Place(data);
+    for (int from = 0; from <= through; from++) {
+        const char *found = FindSubstring(bytes + from, static_cast<int>(data.size()) - from, pattern.c_str());
+        int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
+        ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", pattern \"" << pattern << "\"";
+    }
+}
+
 // The alphabets of the data: one to three letters, with and without the space and NUL.
 const char *const ALPHABETS[] = {"a", "a ", "a\0", "a \0", "ab", "ab ", "ab \0", "abc", "abc \0", "b\0"};
 const int ALPHABET_LENGTHS[] = {1, 2, 2, 3, 2, 3, 4, 3, 5, 2};
@@ -185,23 +210,33 @@ TEST(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
 // occurrence moves that point across it: no start may be skipped or searched twice when it does.
 TEST(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
 {
-    GuardedBytes guarded;
-    std::vector<char> block(SEARCH_BUFFER_SIZE);
     const int lengths[] = {2, 3, 5, 9, 16, 31, 32, 33, 47, 61};
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
         std::string data = RandomBytes(random, "ab", 2, 1600);
         std::string pattern = RandomBytes(random, "ab", 2, length);
         data.replace(1200, length, pattern);
-        const char *bytes = guarded.Place(data);
-        for (int from = 0; from <= 1200; from++) {
-            int size = static_cast<int>(data.size()) - from;
-            memcpy(block.data(), data.data() + from, size);
-            block[size] = '\0';
-            int expected = LiteralFirstInChunk(block.data(), size, pattern.c_str());
-            const char *found = FindSubstring(bytes + from, size, pattern.c_str());
-            int got = found == nullptr ? -1 : static_cast<int>(found - bytes - from);
-            ASSERT_EQ(expected, got) << "from offset " << from << ", pattern \"" << pattern << "\"";
+        CheckFromEveryOffset(data, pattern, 1200, "random");
+    }
+}
+
+// Periodic data and a stretch of it with one byte changed: both filters pass nearly every start of
+// the period, so the search ends up bit-parallel; searching from every offset before a planted
+// occurrence moves the points where it changes stage across it.
+TEST(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
+{
+    const int lengths[] = {2, 3, 5, 9, 17, 31, 32, 33, 47, 61};
+    for (int length : lengths) {
+        for (int period = 1; period <= 8; period++) {
+            std::mt19937 random(static_cast<unsigned>(length * 10 + period));
+            std::string base = RandomBytes(random, "ab", 2, period);
+            std::string data;
+            while (data.size() < 2500)
+                data += base;
+            std::string pattern = data.substr(random() % period, length);
+            pattern[random() % length] ^= 'a' ^ 'b';
+            data.replace(2000, length, pattern);
+            CheckFromEveryOffset(data, pattern, 2000, "period \"" + base + "\"");
         }
     }
 }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# `make bench`: the throughput of command 1000 (QZSETUP.dll under Wine) on files of a few hundred MB,
+# beside the rate at which ReadFile alone delivers the same file 32,768 bytes at a time (the
+# ceiling), GNU grep -F with the same spread text, and the literal byte-by-byte search the library
+# used to do. The files are made in a temporary folder, read once to warm the page cache, and
+# removed afterwards. Every text is absent, so each search reads its whole file.
+# BENCH_MB sets the size of each file (default 256), BENCH_REPEATS the runs of which the best counts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${QZSETUP_BUILD:-$PWD/build}"
+size="${BENCH_MB:-256}"
+repeats="${BENCH_REPEATS:-3}"
+. scripts/wine-env.sh
+
+if [[ ! -f "$build/win/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+fi
+cmake --build "$build/win" -j "$(nproc)" --target qzsetup search_bench >/dev/null
+mkdir -p "$build/bench"
+g++ -O2 -std=c++17 -o "$build/bench/make_workload" bench/make_workload.cpp
+wine_ready
+
+folder=$(mktemp -d /tmp/qzsetup-bench.XXXXXX)
+trap 'rm -rf "$folder"' EXIT
+
+spread() { sed 's/./& /g; s/ $//' <<<"$1"; }
+
+# The best rate of grep -F over the file, in MB/s.
+grep_rate() {
+  local file=$1 pattern=$2 best=""
+  for ((r = 0; r < repeats; r++)); do
+    local start end
+    start=$(date +%s%N)
+    LC_ALL=C grep -F -q -- "$pattern" "$file" && { echo "grep found the text" >&2; exit 1; }
+    end=$(date +%s%N)
+    local ns=$((end - start))
+    [[ -z "$best" || $ns -lt $best ]] && best=$ns
+  done
+  echo $(( $(stat -c %s "$file") * 1000 / best ))
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(wine --version)"
+echo "files of ${size} MB; best of ${repeats} runs (the literal search: one run); MB/s = 10^6 bytes/s"
+echo
+printf '| %-9s | %-36s | %8s | %8s | %5s | %8s | %5s | %8s | %5s |\n' workload "text (spread length)" \
+  ReadFile QZSETUP ratio "grep -F" ratio literal ratio
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ----------- -------------------------------------- ---------- \
+  ---------- ------- ---------- ------- ---------- -------
+
+workloads=(
+  "text|Installation finished"
+  "utf16|Installation finished"
+  "periodic|aaaaaaaaaaaaaaabaaaaaaaaaaaaaaa"
+  "random3|abbabaabbbababbaababbbaabababba"
+)
+for workload in "${workloads[@]}"; do
+  kind=${workload%%|*}
+  text=${workload#*|}
+  file="$folder/$kind.bin"
+  "$build/bench/make_workload" "$kind" "$size" "$file"
+  cat "$file" >/dev/null
+  read -r ceiling dll literal answer < <(wine "$build/win/bin/search_bench.exe" "Z:$build/win/bin/QZSETUP.dll" \
+    "Z:$file" "$text" "$repeats" | tr -d '\r')
+  if [[ "$answer" != 0 ]]; then
+    echo "command 1000 answered $answer on $kind; the text should be absent" >&2
+    exit 1
+  fi
+  pattern=$(spread "$text")
+  grep=$(grep_rate "$file" "$pattern")
+  shown="$text (${#pattern})"
+  printf '| %-9s | %-36s | %8s | %8s | %5s | %8s | %5s | %8s | %5s |\n' "$kind" "$shown" "$ceiling" "$dll" \
+    "$(ratio "$dll" "$ceiling")" "$grep" "$(ratio "$grep" "$ceiling")" "$literal" "$(ratio "$literal" "$ceiling")"
+  rm -f "$file"
+done
+wineserver -k 2>/dev/null || true

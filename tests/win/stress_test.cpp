@@ -16,7 +16,7 @@ using search_cases::CHUNK;
 using search_cases::GATE;
 
 const int THREADS = 16;
-const int ROUNDS = 100; // each round makes one call of each kind in the list
+const int ROUNDS = 250; // each round makes one call of each kind in the list
 const int SEARCHES = 20000;
 const int WARM_UP = 1000;
 const int FRESH_FILE_EVERY = 10; // in the long run, one search in this many is of a fresh file

@@ -37,7 +37,6 @@ Name "MyApp"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\MyApp"
 RequestExecutionLevel user
-SilentInstall normal
 
 ; Appends KEY=VALUE to the report file, when the build names one.
 !macro Report KEY VALUE

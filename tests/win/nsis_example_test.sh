@@ -15,6 +15,12 @@ class=QzNsisTestApp
 scratch=$(mktemp -d)
 trap 'release_window; rm -rf "$scratch"' EXIT
 
+# Plugins folders that installers left in this prefix before, so that only this run's count.
+leftovers() {
+  find "$WINEPREFIX/drive_c" -path '*/Temp/ns*' -name QZSETUP.dll 2>/dev/null | wc -l
+}
+leftovers_before=$(leftovers)
+
 modes=(unicode ansi)
 for mode in "${modes[@]}"; do
   defines=(-DAPP_WINDOW_CLASS=$class "-DGATE_PHRASE=$gate" "-DQZSETUP_DLL=$bin/QZSETUP.dll"
@@ -59,7 +65,6 @@ for mode in "${modes[@]}"; do
 done
 
 # Each call unloads the DLL (?u), so each installer could delete its $PLUGINSDIR on the way out.
-leftover=$(find "$WINEPREFIX/drive_c" -path '*/Temp/ns*' -name QZSETUP.dll 2>/dev/null | wc -l)
-check "no QZSETUP.dll left behind in a plugins folder" 0 "$leftover"
+check "no QZSETUP.dll left behind in a plugins folder" "$leftovers_before" "$(leftovers)"
 
 finish nsis_example_test

@@ -31,6 +31,9 @@ run_ctest() {
     skipped=$((skipped + skip))
   fi
   rm -f "$log"
+  # Figures some tests print (fuzzing executions, threads and calls, memory), shown even on success.
+  grep -h '^figures: ' "$tree/Testing/Temporary/LastTest.log" 2>/dev/null |
+    sed "s|^figures: |figures ($(basename "$tree")): |" || true
 }
 
 build_tree() {

@@ -18,5 +18,5 @@ if [[ $status -ne 0 ]]; then
   exit 1
 fi
 runs=$(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -n 1)
-echo "fuzzing: ${runs:-no summary}s, corpus $(ls "$work/corpus" | wc -l) inputs, no finding"
+echo "figures: fuzzing: ${runs:-no summary}s, corpus $(ls "$work/corpus" | wc -l) inputs, no finding"
 grep -q '^Done ' "$log"

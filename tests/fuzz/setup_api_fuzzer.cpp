@@ -7,7 +7,8 @@
 //   then     the content of the file
 //
 // Beyond what the sanitizers see, every answer is checked against a plain model of both commands,
-// the argument text must come back unchanged and every file and block must have been released.
+// the argument text must come back unchanged, every file and block must have been released, and a
+// field that does not fit must cost no platform call.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -74,11 +75,13 @@ bool Split(const std::string &text, int count, const int *capacity, std::string 
     return true;
 }
 
-int ModelFindText(const std::string &text, const std::string &content)
+// The model's answers; refused says a field did not fit, so the call must make no platform call.
+int ModelFindText(const std::string &text, const std::string &content, bool *refused)
 {
     static const int capacity[] = {260, 17, 32};
     std::string f[3];
-    if (!Split(text, 3, capacity, f) || f[0].empty())
+    *refused = !Split(text, 3, capacity, f);
+    if (*refused || f[0].empty())
         return 0;
     if (f[0] != filePath)
         return UNKNOWN;
@@ -101,11 +104,12 @@ int ModelFindText(const std::string &text, const std::string &content)
     return 0;
 }
 
-int ModelFindWindow(const std::string &text)
+int ModelFindWindow(const std::string &text, bool *refused)
 {
     static const int capacity[] = {16, 32};
     std::string f[2];
-    if (!Split(text, 2, capacity, f))
+    *refused = !Split(text, 2, capacity, f);
+    if (*refused)
         return 0;
     for (const HostWindowSpec &w : WINDOWS) {
         bool byClass = !f[0].empty();
@@ -158,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char *argument = static_cast<char *>(malloc(text.size() + 1));
     memcpy(argument, text.c_str(), text.size() + 1);
     int32_t command = code;
+    HostClearJournal();
     int32_t answer = qzSetupAPI(0, &command, argument);
+    const int platformCalls = HostJournalLength();
 
     if (answer != command)
         Finding("the command value holds the answer", answer, command);
@@ -166,12 +172,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Finding("the argument text is unchanged", 1, 0);
     free(argument);
     int expected = SETUP_RESULT_NO_COMMAND;
+    bool refused = true; // a code without a command does no work either
     if (code == SETUP_CMD_FIND_TEXT)
-        expected = ModelFindText(text, content);
+        expected = ModelFindText(text, content, &refused);
     else if (code == SETUP_CMD_FIND_WINDOW)
-        expected = ModelFindWindow(text);
+        expected = ModelFindWindow(text, &refused);
     if (expected == UNKNOWN ? answer != 0 && answer != 1 : answer != expected)
         Finding("the answer", expected, answer);
+    if (refused && platformCalls != 0)
+        Finding("platform calls for a refused field or a code without a command", 0, platformCalls);
     if (HostOpenFiles() != 0 || HostLiveBlocks() != 0 || HostHeldLocks() != 0)
         Finding("files, blocks and locks still held", 0,
                 HostOpenFiles() + HostLiveBlocks() + HostHeldLocks());

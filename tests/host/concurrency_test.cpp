@@ -87,7 +87,7 @@ TEST(Concurrency, ManyThreadsBothCommandsSharedFilesAndWindows)
     EXPECT_EQ(0, HostOpenFiles());
     EXPECT_EQ(0, HostLiveBlocks());
     EXPECT_EQ(0, HostHeldLocks());
-    printf("%d threads made %d calls each, %d in all\n", THREADS,
+    printf("figures: %d threads made %d calls each, %d in all\n", THREADS,
            ROUNDS * static_cast<int>(calls.size()), THREADS * ROUNDS * static_cast<int>(calls.size()));
 }
 

@@ -160,7 +160,7 @@ int main()
         CHECK_EQ(0, workers[i].wrong, "thread %d, first wrong answer: %s", i, workers[i].first);
     }
     CHECK_EQ(THREADS * ROUNDS * (int)calls.size(), made, "calls made by all threads");
-    printf("stress_test: %d threads made %d calls at once in %lu ms, every answer exact\n", THREADS,
+    printf("figures: stress_test: %d threads made %d calls at once in %lu ms, every answer exact\n", THREADS,
            made, (unsigned long)(GetTickCount() - started));
 
     // Many searches in a row: warm up first, so that the figures compare like with like.
@@ -190,7 +190,7 @@ int main()
     // times over in 20,000 searches; the allowance absorbs the allocator's own page-sized moves.
     CHECK_EQ(1, after <= before + 64 * 1024, "private bytes grew from %lu to %lu",
              (unsigned long)before, (unsigned long)after);
-    printf("stress_test: %d searches (one in %d of a fresh file, deleted at once) in %lu ms; private "
+    printf("figures: stress_test: %d searches (one in %d of a fresh file, deleted at once) in %lu ms; private "
            "bytes %lu before, %lu after\n",
            SEARCHES, FRESH_FILE_EVERY, (unsigned long)(GetTickCount() - started),
            (unsigned long)before, (unsigned long)after);

@@ -2,6 +2,8 @@
 //   text      log-like English lines in NUL-separated pieces of a few hundred to a few thousand bytes
 //   utf16     the same lines as UTF-16LE, so every other byte is NUL
 //   periodic  "a a a a ...", where a naive search and a first-and-last-byte filter match at length
+//   period4   "a b a b ...", which a text of alternating a and b with one letter changed agrees with
+//             almost everywhere: no filter on a few of its bytes can tell the two apart
 //   random3   random bytes from 'a', 'b' and the space
 //   make_workload KIND MEGABYTES FILE
 #include <stdint.h>
@@ -81,6 +83,8 @@ int main(int argc, char **argv)
                 }
             } else if (kind == "periodic") {
                 buffer += "a ";
+            } else if (kind == "period4") {
+                buffer += "a b ";
             } else if (kind == "random3") {
                 for (int i = 0; i < 4096; i++)
                     buffer += "ab "[Next() % 3];

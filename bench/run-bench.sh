@@ -53,6 +53,7 @@ workloads=(
   "text|Installation finished"
   "utf16|Installation finished"
   "periodic|aaaaaaaaaaaaaaabaaaaaaaaaaaaaaa"
+  "period4|abaaabababababababababababababa"
   "random3|abbabaabbbababbaababbbaabababba"
 )
 for workload in "${workloads[@]}"; do

@@ -1,10 +1,12 @@
-// The substring search behind command 1000, in three stages. A vector filter (SSE2) keeps only the
-// starts where two well-chosen bytes of the pattern sit at their offsets, and each survivor is
-// compared in full. Data made of few distinct bytes can make survivors dense; once they outnumber a
-// budget that grows with the bytes scanned, a filter on eight bytes of the pattern takes over, and
-// should that drown too (periodic data that agrees with the pattern almost everywhere), the rest of
-// the run is searched bit-parallel (shift-or). Each stage does work linear in what it scans, so the
-// whole search is linear in the length whatever the data and the pattern.
+// The substring search behind command 1000. A vector filter (SSE2) keeps only the starts where
+// two well-chosen bytes of the pattern sit at their offsets, and each survivor is compared in full.
+// Data made of few distinct bytes can make survivors dense; once they outnumber a budget that grows
+// with the bytes scanned, a filter on four bytes takes over, then one on eight. These two learn: the
+// offset where a survivor differed from the pattern joins the filter, so periodic data that agrees
+// with the pattern at the filtered bytes soon stops passing. Should the last drown too (data that
+// differs from the pattern at a new place each time), the rest of the run is searched bit-parallel
+// (shift-or). Every stage does work linear in what it scans, so the whole search is linear in the
+// length whatever the data and the pattern.
 #include "find_substring.h"
 
 #include <emmintrin.h>
@@ -12,12 +14,18 @@
 
 namespace {
 
-// Survivors a filter may pass before the next stage takes over: a fixed allowance plus one per this
-// many bytes it scanned.
-const int CANDIDATE_ALLOWANCE = 64;
-const int BYTES_PER_CANDIDATE = 16;
-// The bytes of the pattern the second filter compares.
+// The filters in the order they are tried: how many bytes of the pattern each compares, and how
+// many survivors it may pass before the next takes over: an allowance plus one per so many bytes
+// scanned. Each bound is linear in the bytes scanned; the second filter is cheap but gives way
+// early, as data that thwarts the pair usually needs more than four bytes to tell it apart.
+const int PAIR_ALLOWANCE = 64;
+const int PAIR_BYTES_PER_SURVIVOR = 16;
+const int NARROW_FILTER = 4;
+const int NARROW_ALLOWANCE = 16;
+const int NARROW_BYTES_PER_SURVIVOR = 128;
 const int WIDE_FILTER = 8;
+const int WIDE_ALLOWANCE = 64;
+const int WIDE_BYTES_PER_SURVIVOR = 16;
 
 // How common a byte is in what installers search (text, logs, UTF-16 strings, binaries): the
 // filter pairs the two rarest bytes of the pattern. Higher is commoner.
@@ -41,13 +49,14 @@ int Commonness(unsigned char byte)
     return 300;
 }
 
-bool MatchesAt(const unsigned char *at, const unsigned char *pattern, int patternLength)
+// How many of the pattern's first bytes the text at this start agrees with: patternLength for an
+// occurrence, else the offset of the first byte that differs.
+int Agreement(const unsigned char *at, const unsigned char *pattern, int patternLength)
 {
-    for (int i = 0; i < patternLength; i++) {
-        if (at[i] != pattern[i])
-            return false;
-    }
-    return true;
+    int i = 0;
+    while (i < patternLength && at[i] == pattern[i])
+        i++;
+    return i;
 }
 
 // Shift-or over text[start, length): bit q of the state is 0 while the last q + 1 bytes read equal
@@ -84,8 +93,8 @@ int FallBack(const unsigned char *text, int start, int length, const unsigned ch
 template <int COUNT>
 __m128i Survivors(const unsigned char *at, const int *offsets, const __m128i *wanted)
 {
-    __m128i all = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + offsets[0])), wanted[0]);
-    for (int k = 1; k < COUNT; k++) {
+    __m128i all = _mm_set1_epi8(-1);
+    for (int k = 0; k < COUNT; k++) {
         __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + offsets[k]));
         all = _mm_and_si128(all, _mm_cmpeq_epi8(loaded, wanted[k]));
     }
@@ -94,16 +103,22 @@ __m128i Survivors(const unsigned char *at, const int *offsets, const __m128i *wa
 
 // Searches the starts from..last with a filter on COUNT offsets of the pattern. Gives an
 // occurrence's start, or -1; *resume is then -1 when there is none, or, when the survivors came too
-// thick and mayGiveUp allows, the first start left unsearched.
+// thick (never when bytesPerSurvivor is 0), the first start left unsearched, with *mismatch the
+// offset at which the last survivor differed. When learning, the offset where a survivor differs
+// joins the filter in place of one of those after the first two. A survivor's next start cannot
+// begin an occurrence either (the first two offsets are the earliest of their kind), but nothing
+// relies on that.
 template <int COUNT>
 int FilteredScan(const unsigned char *text, int from, int last, const unsigned char *pattern,
-                 int patternLength, const int *offsets, bool mayGiveUp, int *resume)
+                 int patternLength, int *offsets, bool learning, int allowance, int bytesPerSurvivor,
+                 int *resume, int *mismatch)
 {
     __m128i wanted[COUNT];
     for (int k = 0; k < COUNT; k++)
         wanted[k] = _mm_set1_epi8(static_cast<char>(pattern[offsets[k]]));
     *resume = -1;
     int candidates = 0;
+    int slot = 2;
     int position = from;
     // Sixteen starts at a time while all sixteen can begin an occurrence, so no load passes the
     // last byte; sixty-four at a time while none survives, the usual case.
@@ -119,26 +134,56 @@ int FilteredScan(const unsigned char *text, int from, int last, const unsigned c
                 continue;
             }
         }
-        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(Survivors<COUNT>(text + position, offsets, wanted)));
+        __m128i survivors = Survivors<COUNT>(text + position, offsets, wanted);
+        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(survivors));
         while (bits != 0) {
             int start = position + __builtin_ctz(bits);
-            if (MatchesAt(text + start, pattern, patternLength))
+            int agreed = Agreement(text + start, pattern, patternLength);
+            if (agreed == patternLength)
                 return start;
             bits &= bits - 1;
             candidates++;
-            if (mayGiveUp && candidates > CANDIDATE_ALLOWANCE + (position - from) / BYTES_PER_CANDIDATE) {
+            if (bytesPerSurvivor > 0 && candidates > allowance + (position - from) / bytesPerSurvivor) {
                 *resume = start + 1;
+                *mismatch = agreed;
                 return -1;
+            }
+            bool known = false;
+            for (int k = 0; k < COUNT; k++)
+                known = known || offsets[k] == agreed;
+            if (learning && !known) {
+                offsets[slot] = agreed;
+                wanted[slot] = _mm_set1_epi8(static_cast<char>(pattern[agreed]));
+                slot = slot == COUNT - 1 ? 2 : slot + 1;
             }
         }
         position += 16;
     }
     // The last few starts, fewer than sixteen.
     for (; position <= last; position++) {
-        if (MatchesAt(text + position, pattern, patternLength))
+        if (Agreement(text + position, pattern, patternLength) == patternLength)
             return position;
     }
     return -1;
+}
+
+// Offsets for a filter of count bytes: the given ones, then others spread over the pattern, each
+// offset once where the pattern is long enough.
+void ChooseOffsets(int *offsets, int count, const int *given, int givenCount, int patternLength)
+{
+    int chosen = 0;
+    for (int k = -givenCount; k < patternLength + count && chosen < count; k++) {
+        int q = k < 0 ? given[givenCount + k]
+              : k < count ? k * (patternLength - 1) / (count - 1)
+                          : k - count;
+        bool taken = false;
+        for (int i = 0; i < chosen; i++)
+            taken = taken || offsets[i] == q;
+        if (!taken)
+            offsets[chosen++] = q;
+    }
+    while (chosen < count)
+        offsets[chosen++] = given[0];
 }
 
 } // namespace
@@ -171,27 +216,33 @@ const char *FindSubstring(const char *bytes, int length, const char *pattern)
     if (second < 0) // one byte repeated: the farthest copy
         second = first >= m - 1 - first ? 0 : m - 1;
 
-    // The second filter: those two and six more spread over the pattern, each offset once where
-    // the pattern is long enough.
-    int wide[WIDE_FILTER];
-    int count = 0;
-    for (int k = -2; k < m + WIDE_FILTER && count < WIDE_FILTER; k++) {
-        int q = k == -2 ? first : k == -1 ? second : k < WIDE_FILTER ? k * (m - 1) / (WIDE_FILTER - 1) : k - WIDE_FILTER;
-        bool taken = false;
-        for (int i = 0; i < count; i++)
-            taken = taken || wide[i] == q;
-        if (!taken)
-            wide[count++] = q;
-    }
-    while (count < WIDE_FILTER)
-        wide[count++] = first;
-
-    const int pair[2] = {first, second};
-    const bool shiftOr = m <= 64;
+    // Each filter starts where the one before gave up, knowing its offsets and the offset at
+    // which the survivor that ended it differed; shift-or ends the search if the last drowns too.
+    int pair[2] = {first, second};
     int resume = 0;
-    int found = FilteredScan<2>(text, 0, last, p, m, pair, true, &resume);
-    if (found < 0 && resume >= 0)
-        found = FilteredScan<WIDE_FILTER>(text, resume, last, p, m, wide, shiftOr, &resume);
+    int mismatch = 0;
+    int found = FilteredScan<2>(text, 0, last, p, m, pair, false, PAIR_ALLOWANCE,
+                                PAIR_BYTES_PER_SURVIVOR, &resume, &mismatch);
+    if (found >= 0 || resume < 0)
+        return found < 0 ? nullptr : bytes + found;
+
+    const int afterPair[3] = {first, second, mismatch};
+    int narrow[NARROW_FILTER];
+    ChooseOffsets(narrow, NARROW_FILTER, afterPair, 3, m);
+    found = FilteredScan<NARROW_FILTER>(text, resume, last, p, m, narrow, true, NARROW_ALLOWANCE,
+                                        NARROW_BYTES_PER_SURVIVOR, &resume, &mismatch);
+    if (found >= 0 || resume < 0)
+        return found < 0 ? nullptr : bytes + found;
+
+    int afterNarrow[NARROW_FILTER + 1];
+    for (int k = 0; k < NARROW_FILTER; k++)
+        afterNarrow[k] = narrow[k];
+    afterNarrow[NARROW_FILTER] = mismatch;
+    int wide[WIDE_FILTER];
+    ChooseOffsets(wide, WIDE_FILTER, afterNarrow, NARROW_FILTER + 1, m);
+    // Shift-or takes patterns of up to 64 bytes; a longer one stays with the widest filter.
+    found = FilteredScan<WIDE_FILTER>(text, resume, last, p, m, wide, true, WIDE_ALLOWANCE,
+                                      m <= 64 ? WIDE_BYTES_PER_SURVIVOR : 0, &resume, &mismatch);
     if (found < 0 && resume >= 0)
         found = FallBack(text, resume, length, p, m);
     return found < 0 ? nullptr : bytes + found;

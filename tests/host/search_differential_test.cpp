@@ -241,6 +241,23 @@ TEST(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
     }
 }
 
+// A run of one letter over data of that letter broken at random places: every filter passes most
+// starts and fails each at a different byte, so no offset it learns helps, and the search ends up
+// bit-parallel.
+TEST(SearchDifferential, RunsBrokenAtRandomPlaces)
+{
+    const int lengths[] = {9, 17, 31, 32, 33, 47, 61};
+    for (int length : lengths) {
+        std::mt19937 random(static_cast<unsigned>(length));
+        std::string data(2500, 'a');
+        for (char &c : data)
+            c = random() % (length / 2) == 0 ? 'b' : 'a';
+        std::string pattern(length, 'a');
+        data.replace(2000, length, pattern);
+        CheckFromEveryOffset(data, pattern, 2000, "broken runs");
+    }
+}
+
 // Several chunks of small-alphabet data, with the pattern sometimes planted near a boundary.
 TEST(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)
 {

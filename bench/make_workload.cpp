@@ -5,6 +5,8 @@
 //   period4   "a b a b ...", which a text of alternating a and b with one letter changed agrees with
 //             almost everywhere: no filter on a few of its bytes can tell the two apart
 //   random3   random bytes from 'a', 'b' and the space
+//   runs      "a a a b a a ...": runs of 1 to 30 a's, each ended by a b, so that a run of 31 a's
+//             agrees with most starts at most bytes and differs at a new place each time
 //   make_workload KIND MEGABYTES FILE
 #include <stdint.h>
 #include <stdio.h>
@@ -85,6 +87,10 @@ int main(int argc, char **argv)
                 buffer += "a ";
             } else if (kind == "period4") {
                 buffer += "a b ";
+            } else if (kind == "runs") {
+                for (int run = 1 + static_cast<int>(Next() % 30); run > 0; run--)
+                    buffer += "a ";
+                buffer += "b ";
             } else if (kind == "random3") {
                 for (int i = 0; i < 4096; i++)
                     buffer += "ab "[Next() % 3];

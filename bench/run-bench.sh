@@ -55,6 +55,7 @@ workloads=(
   "periodic|aaaaaaaaaaaaaaabaaaaaaaaaaaaaaa"
   "period4|abaaabababababababababababababa"
   "random3|abbabaabbbababbaababbbaabababba"
+  "runs|aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
 )
 for workload in "${workloads[@]}"; do
   kind=${workload%%|*}

@@ -1,12 +1,12 @@
 // The substring search behind command 1000. A vector filter (SSE2) keeps only the starts where
 // two well-chosen bytes of the pattern sit at their offsets, and each survivor is compared in full.
 // Data made of few distinct bytes can make survivors dense; once they outnumber a budget that grows
-// with the bytes scanned, a filter on four bytes takes over, then one on eight. These two learn: the
-// offset where a survivor differed from the pattern joins the filter, so periodic data that agrees
-// with the pattern at the filtered bytes soon stops passing. Should the last drown too (data that
-// differs from the pattern at a new place each time), the rest of the run is searched bit-parallel
-// (shift-or). Every stage does work linear in what it scans, so the whole search is linear in the
-// length whatever the data and the pattern.
+// with the bytes scanned, the next filter takes over. The next two learn: the offset at which a
+// survivor differed from the pattern joins the filter, so periodic data that agrees with the pattern
+// at the filtered bytes soon stops passing. First the rarest byte and one learnt byte, then eight
+// bytes. Should the last drown too (data that differs from the pattern at a new place each time),
+// the rest of the run is searched bit-parallel (shift-or). Every stage does work linear in what it
+// scans, so the whole search is linear in the length whatever the data and the pattern.
 #include "find_substring.h"
 
 #include <emmintrin.h>
@@ -16,11 +16,12 @@ namespace {
 
 // The filters in the order they are tried: how many bytes of the pattern each compares, and how
 // many survivors it may pass before the next takes over: an allowance plus one per so many bytes
-// scanned. Each bound is linear in the bytes scanned; the second filter is cheap but gives way
-// early, as data that thwarts the pair usually needs more than four bytes to tell it apart.
-const int PAIR_ALLOWANCE = 64;
+// scanned. Each bound is linear in the bytes scanned. The second filter is as cheap as the first
+// but gives way early: it only helps when one byte tells the data from the pattern, and random data
+// over few letters needs several.
+const int PAIR_ALLOWANCE = 16;
 const int PAIR_BYTES_PER_SURVIVOR = 16;
-const int NARROW_FILTER = 4;
+const int NARROW_FILTER = 2;
 const int NARROW_ALLOWANCE = 16;
 const int NARROW_BYTES_PER_SURVIVOR = 128;
 const int WIDE_FILTER = 8;
@@ -61,18 +62,18 @@ int Agreement(const unsigned char *at, const unsigned char *pattern, int pattern
 
 // Shift-or over text[start, length): bit q of the state is 0 while the last q + 1 bytes read equal
 // the pattern's first q + 1. Starting afresh at start finds only occurrences that begin there or
-// later, which is all the filter left unsearched.
-template <typename Word>
-int ShiftOr(const unsigned char *text, int start, int length, const unsigned char *pattern,
-            int patternLength)
+// later, which is all the filters left unsearched. Written for patterns of 62 to 64 bytes, which
+// the command never makes.
+int ShiftOrByByte(const unsigned char *text, int start, int length, const unsigned char *pattern,
+                  int patternLength)
 {
-    Word masks[256];
+    uint64_t masks[256];
     for (int byte = 0; byte < 256; byte++)
-        masks[byte] = ~static_cast<Word>(0);
+        masks[byte] = ~static_cast<uint64_t>(0);
     for (int q = 0; q < patternLength; q++)
-        masks[pattern[q]] &= ~(static_cast<Word>(1) << q);
-    const Word found = static_cast<Word>(1) << (patternLength - 1);
-    Word state = ~static_cast<Word>(0);
+        masks[pattern[q]] &= ~(static_cast<uint64_t>(1) << q);
+    const uint64_t found = static_cast<uint64_t>(1) << (patternLength - 1);
+    uint64_t state = ~static_cast<uint64_t>(0);
     for (int j = start; j < length; j++) {
         state = (state << 1) | masks[text[j]];
         if ((state & found) == 0)
@@ -81,12 +82,56 @@ int ShiftOr(const unsigned char *text, int start, int length, const unsigned cha
     return -1;
 }
 
+// The same four bytes a step, for patterns of up to 61 bytes, in the 64-bit lane of an SSE2
+// register. The masks leave every bit from patternLength up clear, so those bits of the state
+// only carry bit patternLength - 1 upwards: after a step, bits patternLength - 1 to
+// patternLength + 2 tell whether an occurrence ended at each of its four bytes, and one test a
+// step is enough. The four masks combine apart from the state, so the state waits on two
+// operations every four bytes rather than two every byte.
+int ShiftOrByFour(const unsigned char *text, int start, int length, const unsigned char *pattern,
+                  int patternLength)
+{
+    uint64_t masks[256];
+    const uint64_t used = (static_cast<uint64_t>(1) << patternLength) - 1;
+    for (int byte = 0; byte < 256; byte++)
+        masks[byte] = used;
+    for (int q = 0; q < patternLength; q++)
+        masks[pattern[q]] &= ~(static_cast<uint64_t>(1) << q);
+    const __m128i toLast = _mm_cvtsi32_si128(patternLength - 1);
+    __m128i state = _mm_set1_epi8(-1);
+    int j = start;
+    for (; j + 4 <= length; j += 4) {
+        __m128i m0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j]]));
+        __m128i m1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 1]]));
+        __m128i m2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 2]]));
+        __m128i m3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 3]]));
+        __m128i step = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(m0, 3), _mm_slli_epi64(m1, 2)),
+                                    _mm_or_si128(_mm_slli_epi64(m2, 1), m3));
+        state = _mm_or_si128(_mm_slli_epi64(state, 4), step);
+        unsigned ended = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srl_epi64(state, toLast))) & 15;
+        if (ended != 15) {
+            // Bit d clear: an occurrence ended at byte j + 3 - d; the highest is the earliest.
+            int d = 3;
+            while ((ended >> d & 1) != 0)
+                d--;
+            return j + 3 - d - patternLength + 1;
+        }
+    }
+    for (; j < length; j++) {
+        __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j]]));
+        state = _mm_or_si128(_mm_slli_epi64(state, 1), mask);
+        if ((_mm_cvtsi128_si32(_mm_srl_epi64(state, toLast)) & 1) == 0)
+            return j - patternLength + 1;
+    }
+    return -1;
+}
+
 int FallBack(const unsigned char *text, int start, int length, const unsigned char *pattern,
              int patternLength)
 {
-    if (patternLength <= 32)
-        return ShiftOr<uint32_t>(text, start, length, pattern, patternLength);
-    return ShiftOr<uint64_t>(text, start, length, pattern, patternLength);
+    if (patternLength <= 61)
+        return ShiftOrByFour(text, start, length, pattern, patternLength);
+    return ShiftOrByByte(text, start, length, pattern, patternLength);
 }
 
 // The starts among the sixteen from at whose COUNT offsets the pattern's bytes are.
@@ -104,13 +149,11 @@ __m128i Survivors(const unsigned char *at, const int *offsets, const __m128i *wa
 // Searches the starts from..last with a filter on COUNT offsets of the pattern. Gives an
 // occurrence's start, or -1; *resume is then -1 when there is none, or, when the survivors came too
 // thick (never when bytesPerSurvivor is 0), the first start left unsearched, with *mismatch the
-// offset at which the last survivor differed. When learning, the offset where a survivor differs
-// joins the filter in place of one of those after the first two. A survivor's next start cannot
-// begin an occurrence either (the first two offsets are the earliest of their kind), but nothing
-// relies on that.
+// offset at which the last survivor differed. Unless kept is COUNT, the offset where a survivor
+// differs joins the filter in place of one of those after the first kept, in turn.
 template <int COUNT>
 int FilteredScan(const unsigned char *text, int from, int last, const unsigned char *pattern,
-                 int patternLength, int *offsets, bool learning, int allowance, int bytesPerSurvivor,
+                 int patternLength, int *offsets, int kept, int allowance, int bytesPerSurvivor,
                  int *resume, int *mismatch)
 {
     __m128i wanted[COUNT];
@@ -118,7 +161,7 @@ int FilteredScan(const unsigned char *text, int from, int last, const unsigned c
         wanted[k] = _mm_set1_epi8(static_cast<char>(pattern[offsets[k]]));
     *resume = -1;
     int candidates = 0;
-    int slot = 2;
+    int slot = kept;
     int position = from;
     // Sixteen starts at a time while all sixteen can begin an occurrence, so no load passes the
     // last byte; sixty-four at a time while none survives, the usual case.
@@ -151,10 +194,10 @@ int FilteredScan(const unsigned char *text, int from, int last, const unsigned c
             bool known = false;
             for (int k = 0; k < COUNT; k++)
                 known = known || offsets[k] == agreed;
-            if (learning && !known) {
+            if (kept < COUNT && !known) {
                 offsets[slot] = agreed;
                 wanted[slot] = _mm_set1_epi8(static_cast<char>(pattern[agreed]));
-                slot = slot == COUNT - 1 ? 2 : slot + 1;
+                slot = slot == COUNT - 1 ? kept : slot + 1;
             }
         }
         position += 16;
@@ -221,27 +264,24 @@ const char *FindSubstring(const char *bytes, int length, const char *pattern)
     int pair[2] = {first, second};
     int resume = 0;
     int mismatch = 0;
-    int found = FilteredScan<2>(text, 0, last, p, m, pair, false, PAIR_ALLOWANCE,
+    int found = FilteredScan<2>(text, 0, last, p, m, pair, 2, PAIR_ALLOWANCE,
                                 PAIR_BYTES_PER_SURVIVOR, &resume, &mismatch);
     if (found >= 0 || resume < 0)
         return found < 0 ? nullptr : bytes + found;
 
-    const int afterPair[3] = {first, second, mismatch};
+    const int afterPair[3] = {first, mismatch, second};
     int narrow[NARROW_FILTER];
     ChooseOffsets(narrow, NARROW_FILTER, afterPair, 3, m);
-    found = FilteredScan<NARROW_FILTER>(text, resume, last, p, m, narrow, true, NARROW_ALLOWANCE,
+    found = FilteredScan<NARROW_FILTER>(text, resume, last, p, m, narrow, 1, NARROW_ALLOWANCE,
                                         NARROW_BYTES_PER_SURVIVOR, &resume, &mismatch);
     if (found >= 0 || resume < 0)
         return found < 0 ? nullptr : bytes + found;
 
-    int afterNarrow[NARROW_FILTER + 1];
-    for (int k = 0; k < NARROW_FILTER; k++)
-        afterNarrow[k] = narrow[k];
-    afterNarrow[NARROW_FILTER] = mismatch;
+    const int afterNarrow[4] = {first, second, narrow[1], mismatch};
     int wide[WIDE_FILTER];
-    ChooseOffsets(wide, WIDE_FILTER, afterNarrow, NARROW_FILTER + 1, m);
+    ChooseOffsets(wide, WIDE_FILTER, afterNarrow, 4, m);
     // Shift-or takes patterns of up to 64 bytes; a longer one stays with the widest filter.
-    found = FilteredScan<WIDE_FILTER>(text, resume, last, p, m, wide, true, WIDE_ALLOWANCE,
+    found = FilteredScan<WIDE_FILTER>(text, resume, last, p, m, wide, 2, WIDE_ALLOWANCE,
                                       m <= 64 ? WIDE_BYTES_PER_SURVIVOR : 0, &resume, &mismatch);
     if (found < 0 && resume >= 0)
         found = FallBack(text, resume, length, p, m);

@@ -217,6 +217,7 @@ TEST(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
         std::string pattern = RandomBytes(random, "ab", 2, length);
         data.replace(1200, length, pattern);
         CheckFromEveryOffset(data, pattern, 1200, "random");
+        CheckFromEveryOffset(data.substr(0, 1200 + length), pattern, 1200, "random, ending with it");
     }
 }
 
@@ -237,24 +238,27 @@ TEST(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
             pattern[random() % length] ^= 'a' ^ 'b';
             data.replace(2000, length, pattern);
             CheckFromEveryOffset(data, pattern, 2000, "period \"" + base + "\"");
+            CheckFromEveryOffset(data.substr(0, 2000 + length), pattern, 2000, "period \"" + base + "\", ending with it");
         }
     }
 }
 
 // A run of one letter over data of that letter broken at random places: every filter passes most
 // starts and fails each at a different byte, so no offset it learns helps, and the search ends up
-// bit-parallel.
+// bit-parallel. Patterns of 62 to 64 bytes, longer than the command makes, take another way there.
 TEST(SearchDifferential, RunsBrokenAtRandomPlaces)
 {
-    const int lengths[] = {9, 17, 31, 32, 33, 47, 61};
+    const int lengths[] = {9, 17, 31, 32, 33, 47, 61, 62, 64};
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
         std::string data(2500, 'a');
         for (char &c : data)
             c = random() % (length / 2) == 0 ? 'b' : 'a';
         std::string pattern(length, 'a');
+        data[1999] = 'b'; // so that no occurrence begins before the planted one and overlaps it
         data.replace(2000, length, pattern);
         CheckFromEveryOffset(data, pattern, 2000, "broken runs");
+        CheckFromEveryOffset(data.substr(0, 2000 + length), pattern, 2000, "broken runs, ending with it");
     }
 }
 

@@ -1,6 +1,8 @@
 // The fast search against the literal byte-by-byte search it replaced, kept here as the reference:
-// seeded random data and patterns over small alphabets, every pattern length from 1 to 61, whole
-// files through ScanChunks, and the chunk edges a faster search could get wrong.
+// seeded random data and patterns over small alphabets, every pattern length from 1 to 61; data that
+// drives the search from one filter to the next and to shift-or, searched from every offset around
+// the change; whole files through ScanChunks; and the chunk edges a faster search could get wrong.
+// The bytes searched end where a page ends and the next is unmapped, so any load past them faults.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>

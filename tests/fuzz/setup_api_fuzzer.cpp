@@ -32,11 +32,13 @@ const HostWindowSpec WINDOWS[] = {
     {"ClassOf15Chars_", "TitleOf31CharactersExactly_____", 0x500},
 };
 
+std::string folderPath;
 std::string filePath;
 
 void RemoveFile()
 {
     unlink(filePath.c_str());
+    rmdir(folderPath.c_str());
 }
 
 [[noreturn]] void Finding(const char *what, long long expected, long long got)
@@ -128,7 +130,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     char folder[] = "/tmp/qzsetup-fuzz-XXXXXX";
     if (mkdtemp(folder) == nullptr)
         abort();
-    filePath = std::string(folder) + "/input.bin";
+    folderPath = folder;
+    filePath = folderPath + "/input.bin";
     atexit(RemoveFile);
     HostSetWindows(WINDOWS, sizeof WINDOWS / sizeof WINDOWS[0]);
     return 0;

@@ -119,15 +119,15 @@ int HostHeldLocks()
     return heldLocks.load();
 }
 
-void HostSetWindows(const HostWindowSpec *specs, int count)
+void HostSetWindows(const HostWindowSpec *list, int count)
 {
     std::lock_guard<std::mutex> guard(windowsLock);
     windowCount = 0;
     for (int i = 0; i < count && i < HOST_WINDOW_LIMIT; i++) {
         WindowEntry &entry = windows[windowCount++];
-        snprintf(entry.className, sizeof entry.className, "%s", specs[i].className);
-        snprintf(entry.title, sizeof entry.title, "%s", specs[i].title);
-        entry.handle = specs[i].handle;
+        snprintf(entry.className, sizeof entry.className, "%s", list[i].className);
+        snprintf(entry.title, sizeof entry.title, "%s", list[i].title);
+        entry.handle = list[i].handle;
     }
 }
 

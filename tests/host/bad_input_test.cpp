@@ -97,10 +97,10 @@ TEST_P(BadInputTable, AnswersAndLeavesTheTextAlone)
         ASSERT_EQ(static_cast<size_t>(row.fileName), fileName.size());
 
     const std::vector<WindowSpec> windows = Windows();
-    std::vector<HostWindowSpec> specs;
+    std::vector<HostWindowSpec> declared;
     for (size_t i = 0; i < windows.size(); i++)
-        specs.push_back({windows[i].className.c_str(), windows[i].title.c_str(), HandleOf(i)});
-    HostSetWindows(specs.data(), static_cast<int>(specs.size()));
+        declared.push_back({windows[i].className.c_str(), windows[i].title.c_str(), HandleOf(i)});
+    HostSetWindows(declared.data(), static_cast<int>(declared.size()));
 
     const std::string argument = Argument(row, fileName);
     GuardedText guarded(argument);

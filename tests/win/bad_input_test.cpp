@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bad_input_cases.h"
-#include "wine_check.h"
+#include "wine_fixtures.h"
 
 namespace {
 
@@ -41,46 +41,12 @@ void Release(const GuardedText &g)
     VirtualFree(g.base, 0, MEM_RELEASE);
 }
 
-bool WriteWholeFile(const std::string &path, const std::string &content)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
-    CloseHandle(file);
-    return ok && written == content.size();
-}
-
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 // Creates the table's windows so that the first lies on top, as the table expects.
-std::vector<HWND> CreateWindows(const std::vector<WindowSpec> &specs)
+std::vector<HWND> CreateWindows(const std::vector<WindowSpec> &table)
 {
-    std::vector<HWND> windows(specs.size());
-    for (size_t i = specs.size(); i-- > 0;) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = GetModuleHandleA(NULL);
-        windowClass.lpszClassName = specs[i].className.c_str();
-        RegisterClassA(&windowClass); // a class shared by several windows is registered once
-        windows[i] = CreateWindowExA(0, specs[i].className.c_str(), specs[i].title.c_str(),
-                                     WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, NULL, NULL,
-                                     GetModuleHandleA(NULL), NULL);
-        CHECK_EQ(1, windows[i] != NULL, "window %u created, error %lu", (unsigned)i, GetLastError());
-    }
+    std::vector<HWND> windows(table.size());
+    for (size_t i = table.size(); i-- > 0;)
+        windows[i] = CreateTestWindow(table[i].className.c_str(), table[i].title.c_str());
     SetWindowPos(windows[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     PumpMessages();
     return windows;
@@ -122,11 +88,7 @@ int main()
     if (api == NULL)
         return CheckSummary("bad_input_test");
 
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string folder =
-        std::string(temp) + "qzsetup-bad-" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), NULL);
+    const std::string folder = MakeTempFolder("qzsetup-bad-");
     std::vector<std::string> fixtures = {folder + "fixture.bin"};
     for (const std::string &name : LongFixtureNames(folder))
         fixtures.push_back(folder + name);

@@ -5,22 +5,11 @@
 #include <vector>
 
 #include "search_cases.h"
-#include "wine_check.h"
+#include "wine_fixtures.h"
 
 namespace {
 
 using namespace search_cases;
-
-bool WriteWholeFile(const std::string &path, const std::string &content)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
-    CloseHandle(file);
-    return ok && written == content.size();
-}
 
 void RunSearchCase(QZSETUP_API_PROC api, const std::string &folder, const SearchCase &c, int index)
 {
@@ -80,10 +69,7 @@ int main()
     if (api == NULL)
         return CheckSummary("file_search_test");
 
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string folder = std::string(temp) + "qzsetup-search-" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), NULL);
+    std::string folder = MakeTempFolder("qzsetup-search-");
 
     std::vector<SearchCase> cases = Cases();
     for (size_t i = 0; i < cases.size(); i++)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "search_cases.h"
-#include "wine_check.h"
+#include "wine_fixtures.h"
 
 #include <psapi.h>
 
@@ -55,30 +55,6 @@ DWORD WINAPI CallRepeatedly(LPVOID parameter)
     return 0;
 }
 
-bool WriteWholeFile(const std::string &path, const std::string &content)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
-    CloseHandle(file);
-    return ok && written == content.size();
-}
-
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-HWND CreateTestWindow(const char *className, const char *title)
-{
-    HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
-                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
-    CHECK_EQ(1, window != NULL, "CreateWindowExA(%s), error %lu", className, GetLastError());
-    return window;
-}
-
 // Waits for the threads while serving this thread's windows, which lookups from other threads may
 // need.
 void WaitServingWindows(std::vector<HANDLE> &threads)
@@ -114,22 +90,13 @@ int main()
     if (qzSetupAPIProc == NULL)
         return CheckSummary("stress_test");
 
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string folder =
-        std::string(temp) + "qzsetup-stress-" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), NULL);
+    const std::string folder = MakeTempFolder("qzsetup-stress-");
     const std::string second = folder + "second-chunk.bin", first = folder + "first-chunk.bin";
     const std::string without = folder + "without.bin";
     CHECK_EQ(1, WriteWholeFile(second, std::string(CHUNK, 'x') + "R e a d y"), "writing %s", second.c_str());
     CHECK_EQ(1, WriteWholeFile(first, std::string("abc\0R e a d y", 13)), "writing %s", first.c_str());
     CHECK_EQ(1, WriteWholeFile(without, std::string("R e a d\0y", 9)), "writing %s", without.c_str());
 
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleA(NULL);
-    windowClass.lpszClassName = "QzStressClass";
-    CHECK_EQ(1, RegisterClassA(&windowClass) != 0, "RegisterClassA");
     HWND one = CreateTestWindow("QzStressClass", "Qz stress one");
     HWND two = CreateTestWindow("QzStressClass", "Qz stress two");
 

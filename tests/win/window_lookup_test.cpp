@@ -3,7 +3,7 @@
 // says which one comes first.
 #include <string>
 
-#include "wine_check.h"
+#include "wine_fixtures.h"
 
 namespace {
 
@@ -13,38 +13,6 @@ const char *const CLASS_15 = "QzTestClass15ch";  // 15 characters: fits its fiel
 const char *const CLASS_16 = "QzTestClass16chr"; // 16 characters: one too many
 const char *const TITLE_31 = "Title of exactly 31 characters.";
 const char *const TITLE_32 = "Title of exactly 32 characters..";
-
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void RegisterTestClass(const char *name)
-{
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleA(NULL);
-    windowClass.lpszClassName = name;
-    CHECK_EQ(1, RegisterClassA(&windowClass) != 0, "RegisterClassA(%s)", name);
-}
-
-HWND CreateTestWindow(const char *className, const char *title)
-{
-    HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
-                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
-    CHECK_EQ(1, window != NULL, "CreateWindowExA(%s, \"%s\"), error %lu", className, title,
-             GetLastError());
-    return window;
-}
-
-void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 int32_t Lookup(QZSETUP_API_PROC api, const std::string &text)
 {
@@ -69,8 +37,6 @@ int main()
     if (api == NULL)
         return CheckSummary("window_lookup_test");
 
-    for (const char *name : {CLASS_ALPHA, CLASS_BETA, CLASS_15, CLASS_16})
-        RegisterTestClass(name);
     // Created bottom first: the window with an empty title must lie below a titled one, so that a
     // lookup without any condition would find a different window than one for an empty title.
     HWND alphaEmpty = CreateTestWindow(CLASS_ALPHA, "");

@@ -1,0 +1,61 @@
+// Fixtures the Win32 test programs share: a private temporary folder, files written whole, and real
+// top-level windows of classes registered on first use.
+#ifndef QZSETUP_WINE_FIXTURES_H
+#define QZSETUP_WINE_FIXTURES_H
+
+#include <string>
+
+#include "wine_check.h"
+
+// A new folder under the temporary folder, named for the program and the process; ends with '\'.
+static std::string MakeTempFolder(const char *prefix)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + prefix + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder;
+}
+
+static bool WriteWholeFile(const std::string &path, const std::string &content)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
+    CloseHandle(file);
+    return ok && written == content.size();
+}
+
+static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A visible top-level window; its class is registered the first time it is asked for.
+static HWND CreateTestWindow(const char *className, const char *title)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = TestWindowProc;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.lpszClassName = className;
+    if (RegisterClassA(&windowClass) == 0)
+        CHECK_EQ(ERROR_CLASS_ALREADY_EXISTS, GetLastError(), "RegisterClassA(%s)", className);
+    HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    CHECK_EQ(1, window != NULL, "CreateWindowExA(%s, \"%s\"), error %lu", className, title,
+             GetLastError());
+    return window;
+}
+
+static void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+#endif

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "gate_phrase.h"
+#include "literal_search.h"
 #include "qzsetup.h"
 
 namespace {
@@ -30,22 +31,6 @@ HANDLE Open(const char *path)
 {
     return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                        NULL);
-}
-
-const char *LiteralFind(const char *piece, const char *pattern)
-{
-    for (const char *start = piece;; start++) {
-        const char *p = start;
-        const char *q = pattern;
-        while (*q != '\0' && *p == *q) {
-            p++;
-            q++;
-        }
-        if (*q == '\0')
-            return start;
-        if (*p == '\0')
-            return NULL;
-    }
 }
 
 // Reads the whole file, and with a pattern searches each piece of each chunk the literal way;

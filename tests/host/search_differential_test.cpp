@@ -14,6 +14,7 @@
 
 #include "../../queries/file_search.h"
 #include "../../queries/find_substring.h"
+#include "literal_search.h"
 #include "search_cases.h"
 #include "temp_folder.h"
 
@@ -23,23 +24,6 @@ using search_cases::CHUNK;
 using search_cases::GATE;
 
 const int LONGEST = 61; // the longest spread text command 1000 makes
-
-// The byte-by-byte search within one NUL-terminated piece, as the search used to be.
-const char *LiteralFind(const char *piece, const char *pattern)
-{
-    for (const char *start = piece;; start++) {
-        const char *p = start;
-        const char *q = pattern;
-        while (*q != '\0' && *p == *q) {
-            p++;
-            q++;
-        }
-        if (*q == '\0')
-            return start;
-        if (*p == '\0')
-            return nullptr;
-    }
-}
 
 // The offset of the first occurrence in a chunk of read bytes searched piece by piece, or -1;
 // buffer[read] must be NUL.

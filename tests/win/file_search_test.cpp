@@ -61,6 +61,51 @@ void RunCodesWithoutCommand(QZSETUP_API_PROC api)
     CHECK_EQ(0, command, "null argument text: command value");
 }
 
+// Calls the export with the stack pointer at each of the four 4-byte alignments on entry, as callers
+// that keep only the 4-byte alignment Windows guarantees do: SSE code must realign for itself.
+int32_t CallAtStackOffset(QZSETUP_API_PROC api, int32_t *command, const char *text, int offset)
+{
+    struct {
+        QZSETUP_API_PROC api;
+        int32_t *command;
+        const char *text;
+        int offset;
+    } call = {api, command, text, offset};
+    int32_t answer;
+    __asm__ volatile("mov %%esp, %%esi\n\t"
+                     "mov 12(%[call]), %%ecx\n\t"
+                     "and $-16, %%esp\n\t"
+                     "sub %%ecx, %%esp\n\t"
+                     "push 8(%[call])\n\t"
+                     "push 4(%[call])\n\t"
+                     "push $0\n\t"
+                     "call *0(%[call])\n\t"
+                     "mov %%esi, %%esp\n\t"
+                     : "=a"(answer)
+                     : [call] "r"(&call)
+                     : "esi", "ecx", "edx", "memory", "cc");
+    return answer;
+}
+
+void RunMisalignedStack(QZSETUP_API_PROC api, const std::string &folder)
+{
+    std::string path = folder + "aligned.bin";
+    CHECK_EQ(1, WriteWholeFile(path, std::string(CHUNK, 'x') + "log: I n s t a l l e d"), "fixture");
+    const struct {
+        const char *text;
+        int expected;
+    } cases[] = {{"Installed", 1}, {"Absent", 0}};
+    for (int offset = 0; offset < 16; offset += 4) {
+        for (const auto &c : cases) {
+            std::string argument = path + "," + GATE + "," + c.text;
+            int32_t command = SETUP_CMD_FIND_TEXT;
+            CHECK_EQ(c.expected, CallAtStackOffset(api, &command, argument.c_str(), offset),
+                     "stack offset %d, text %s", offset, c.text);
+        }
+    }
+    CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "aligned.bin deleted");
+}
+
 } // namespace
 
 int main()
@@ -75,6 +120,7 @@ int main()
     for (size_t i = 0; i < cases.size(); i++)
         RunSearchCase(api, folder, cases[i], (int)i);
     RunCodesWithoutCommand(api);
+    RunMisalignedStack(api, folder);
 
     RemoveDirectoryA(folder.c_str());
 

@@ -13,7 +13,7 @@ repeats="${BENCH_REPEATS:-3}"
 . scripts/wine-env.sh
 
 if [[ ! -f "$build/win/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+  cmake --no-warn-unused-cli -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
 fi
 cmake --build "$build/win" -j "$(nproc)" --target qzsetup search_bench >/dev/null
 mkdir -p "$build/bench"

@@ -3,7 +3,7 @@
 # kit for installer authors, with its archive dist/qzsetup-VERSION.zip.
 set -euo pipefail
 build="${QZSETUP_BUILD:-$PWD/build}/win"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake ${QZSETUP_CMAKE_ARGS:-} >/dev/null
+cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake ${QZSETUP_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 rm -rf dist

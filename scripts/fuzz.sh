@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${QZSETUP_BUILD:-$PWD/build}"
 seconds=${1:-600}
-cmake -S . -B "$build/host-asan" -DCMAKE_CXX_COMPILER=clang++ -DQZSETUP_SANITIZE=address,undefined \
+cmake --no-warn-unused-cli -S . -B "$build/host-asan" -DCMAKE_CXX_COMPILER=clang++ -DQZSETUP_SANITIZE=address,undefined \
   -DQZSETUP_FUZZ=ON >/dev/null
 cmake --build "$build/host-asan" --target qzsetup_fuzzer -j "$(nproc)" >/dev/null
 bash tests/fuzz/run_fuzzer.sh "$build/host-asan/tests/fuzz/qzsetup_fuzzer" "$build/host-asan/fuzz" \

@@ -40,7 +40,7 @@ build_tree() {
   local name=$1
   shift
   echo "== building the $name tree"
-  if ! { cmake -S . -B "$build/$name" "$@" >/dev/null && cmake --build "$build/$name" -j "$(nproc)" >/dev/null; }; then
+  if ! { cmake --no-warn-unused-cli -S . -B "$build/$name" "$@" >/dev/null && cmake --build "$build/$name" -j "$(nproc)" >/dev/null; }; then
     cmake --build "$build/$name" 2>&1 | tail -n 40
     echo "the $name tree does not build"
     failed=$((failed + 1))

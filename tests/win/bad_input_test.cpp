@@ -46,7 +46,7 @@ std::vector<HWND> CreateWindows(const std::vector<WindowSpec> &table)
 {
     std::vector<HWND> windows(table.size());
     for (size_t i = table.size(); i-- > 0;)
-        windows[i] = CreateTestWindow(table[i].className.c_str(), table[i].title.c_str());
+        windows[i] = CreateTestWindow(table[i].className.c_str(), table[i].title.c_str(), false);
     SetWindowPos(windows[0], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     PumpMessages();
     return windows;

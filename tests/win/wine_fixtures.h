@@ -33,8 +33,11 @@ static LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam,
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// A visible top-level window; its class is registered the first time it is asked for.
-static HWND CreateTestWindow(const char *className, const char *title)
+// A top-level window, visible unless asked otherwise; its class is registered the first time it is
+// asked for. Wine without a window manager takes about two seconds to hide or destroy each visible
+// window while others stand, so a program that needs many windows makes them hidden: lookups find
+// hidden windows just the same.
+static HWND CreateTestWindow(const char *className, const char *title, bool visible = true)
 {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = TestWindowProc;
@@ -42,8 +45,9 @@ static HWND CreateTestWindow(const char *className, const char *title)
     windowClass.lpszClassName = className;
     if (RegisterClassA(&windowClass) == 0)
         CHECK_EQ(ERROR_CLASS_ALREADY_EXISTS, GetLastError(), "RegisterClassA(%s)", className);
-    HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
-                                  100, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    DWORD style = WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0);
+    HWND window = CreateWindowExA(0, className, title, style, 10, 10, 200, 100, NULL, NULL,
+                                  GetModuleHandleA(NULL), NULL);
     CHECK_EQ(1, window != NULL, "CreateWindowExA(%s, \"%s\"), error %lu", className, title,
              GetLastError());
     return window;

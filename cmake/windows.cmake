@@ -27,13 +27,12 @@ add_custom_command(OUTPUT ${QZSETUP_IMPLIB}
   VERBATIM)
 add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB})
 
-
-
 # The command-line probe shipped in dist/.
 add_executable(qzcall qzcall/qzcall.cpp)
 target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/frame)
 target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp)
 target_link_libraries(qzcall PRIVATE kernel32)
+
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 add_subdirectory(tests/win)
 add_subdirectory(bench)

@@ -9,13 +9,12 @@
 
 #include "host_control.h"
 #include "qzsetup.h"
-#include "search_cases.h"
+#include "load_cases.h"
 #include "temp_folder.h"
 
 namespace {
 
-using search_cases::CHUNK;
-using search_cases::GATE;
+using load_cases::Call;
 
 const int THREADS = 16;
 const int ROUNDS = 150; // each round makes one call of each kind below
@@ -24,12 +23,6 @@ const HostWindowSpec WINDOWS[] = {
     {"Notepad", "Untitled - Notepad", 0x100},
     {"QzClass", "", 0x200},
     {"QzClass", "Second", 0x300},
-};
-
-struct Call {
-    int32_t code;
-    std::string text;
-    int32_t expected;
 };
 
 // What went wrong on one thread: how often, and the first case, for the message.
@@ -57,22 +50,18 @@ void CallRepeatedly(const std::vector<Call> &calls, Mismatches *out)
 TEST(Concurrency, ManyThreadsBothCommandsSharedFilesAndWindows)
 {
     TempFolder folder;
-    const std::string second = folder.Write("second-chunk.bin", std::string(CHUNK, 'x') + "R e a d y");
-    const std::string first = folder.Write("first-chunk.bin", std::string("abc\0R e a d y", 13));
-    const std::string without = folder.Write("without.bin", std::string("R e a d\0y", 9));
+    std::vector<std::string> paths;
+    for (const load_cases::LoadFile &file : load_cases::Files())
+        paths.push_back(folder.Write(file.name, file.content));
     HostSetWindows(WINDOWS, sizeof WINDOWS / sizeof WINDOWS[0]);
-    const std::string gate = std::string(",") + GATE + ",";
-    const std::vector<Call> calls = {
-        {SETUP_CMD_FIND_TEXT, second + gate + "Ready", 1},
-        {SETUP_CMD_FIND_TEXT, first + gate + "Ready", 1},
-        {SETUP_CMD_FIND_TEXT, without + gate + "Ready", 0},
-        {SETUP_CMD_FIND_TEXT, first + ",wrong gate,Ready", 0},
+    std::vector<Call> calls = load_cases::SearchCalls(paths);
+    calls.insert(calls.end(), {
         {SETUP_CMD_FIND_WINDOW, "QzClass,Second", 0x300},
         {SETUP_CMD_FIND_WINDOW, ",Untitled - Notepad", 0x100},
         {SETUP_CMD_FIND_WINDOW, "QzClass", 0x200},
         {SETUP_CMD_FIND_WINDOW, "Absent", 0},
         {999, "", SETUP_RESULT_NO_COMMAND},
-    };
+    });
 
     std::vector<Mismatches> mismatches(THREADS);
     std::vector<std::thread> threads;

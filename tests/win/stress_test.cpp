@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "search_cases.h"
+#include "load_cases.h"
 #include "wine_fixtures.h"
 
 #include <psapi.h>
 
 namespace {
 
-using search_cases::CHUNK;
-using search_cases::GATE;
+using load_cases::Call;
 
 const int THREADS = 16;
 const int ROUNDS = 250; // each round makes one call of each kind in the list
@@ -22,12 +21,6 @@ const int WARM_UP = 1000;
 const int FRESH_FILE_EVERY = 10; // in the long run, one search in this many is of a fresh file
 
 QZSETUP_API_PROC qzSetupAPIProc;
-
-struct Call {
-    int32_t code;
-    std::string text;
-    int32_t expected;
-};
 
 struct Worker {
     const std::vector<Call> *calls;
@@ -91,26 +84,22 @@ int main()
         return CheckSummary("stress_test");
 
     const std::string folder = MakeTempFolder("qzsetup-stress-");
-    const std::string second = folder + "second-chunk.bin", first = folder + "first-chunk.bin";
-    const std::string without = folder + "without.bin";
-    CHECK_EQ(1, WriteWholeFile(second, std::string(CHUNK, 'x') + "R e a d y"), "writing %s", second.c_str());
-    CHECK_EQ(1, WriteWholeFile(first, std::string("abc\0R e a d y", 13)), "writing %s", first.c_str());
-    CHECK_EQ(1, WriteWholeFile(without, std::string("R e a d\0y", 9)), "writing %s", without.c_str());
+    std::vector<std::string> paths;
+    for (const load_cases::LoadFile &file : load_cases::Files()) {
+        paths.push_back(folder + file.name);
+        CHECK_EQ(1, WriteWholeFile(paths.back(), file.content), "writing %s", file.name);
+    }
 
     HWND one = CreateTestWindow("QzStressClass", "Qz stress one");
     HWND two = CreateTestWindow("QzStressClass", "Qz stress two");
 
-    const std::string gate = std::string(",") + GATE + ",";
-    const std::vector<Call> calls = {
-        {SETUP_CMD_FIND_TEXT, second + gate + "Ready", 1},
-        {SETUP_CMD_FIND_TEXT, first + gate + "Ready", 1},
-        {SETUP_CMD_FIND_TEXT, without + gate + "Ready", 0},
-        {SETUP_CMD_FIND_TEXT, first + ",wrong gate,Ready", 0},
+    std::vector<Call> calls = load_cases::SearchCalls(paths);
+    calls.insert(calls.end(), {
         {SETUP_CMD_FIND_WINDOW, "QzStressClass,Qz stress one", (int32_t)(INT_PTR)one},
         {SETUP_CMD_FIND_WINDOW, ",Qz stress two", (int32_t)(INT_PTR)two},
         {SETUP_CMD_FIND_WINDOW, "QzStressAbsent", 0},
         {999, "", SETUP_RESULT_NO_COMMAND},
-    };
+    });
 
     std::vector<Worker> workers(THREADS);
     std::vector<HANDLE> threads;
@@ -131,7 +120,8 @@ int main()
            made, (unsigned long)(GetTickCount() - started));
 
     // Many searches in a row: warm up first, so that the figures compare like with like.
-    const std::string argument = second + gate + "Ready";
+    const std::string gate = std::string(",") + search_cases::GATE + ",";
+    const std::string argument = calls[0].text;
     SIZE_T before = 0;
     int wrong = 0, undeletable = 0;
     started = GetTickCount();
@@ -164,7 +154,7 @@ int main()
 
     DestroyWindow(one);
     DestroyWindow(two);
-    for (const std::string &path : {second, first, without})
+    for (const std::string &path : paths)
         CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "deleting %s (error %lu)", path.c_str(),
                  GetLastError());
     RemoveDirectoryA(folder.c_str());

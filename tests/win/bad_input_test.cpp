@@ -113,9 +113,6 @@ int main()
 
     for (HWND window : windows)
         DestroyWindow(window);
-    for (const std::string &path : fixtures)
-        CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "deleting %s (error %lu)", path.c_str(),
-                 GetLastError());
-    RemoveDirectoryA(folder.c_str());
+    RemoveTempFolder(folder, fixtures);
     return CheckSummary("bad_input_test");
 }

@@ -154,9 +154,6 @@ int main()
 
     DestroyWindow(one);
     DestroyWindow(two);
-    for (const std::string &path : paths)
-        CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "deleting %s (error %lu)", path.c_str(),
-                 GetLastError());
-    RemoveDirectoryA(folder.c_str());
+    RemoveTempFolder(folder, paths);
     return CheckSummary("stress_test");
 }

@@ -4,6 +4,7 @@
 #define QZSETUP_WINE_FIXTURES_H
 
 #include <string>
+#include <vector>
 
 #include "wine_check.h"
 
@@ -15,6 +16,15 @@ static std::string MakeTempFolder(const char *prefix)
     std::string folder = std::string(temp) + prefix + std::to_string(GetCurrentProcessId()) + "\\";
     CreateDirectoryA(folder.c_str(), NULL);
     return folder;
+}
+
+// Deletes the files, each of which must go at once (the library closed it), then the folder.
+static void RemoveTempFolder(const std::string &folder, const std::vector<std::string> &files)
+{
+    for (const std::string &path : files)
+        CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "deleting %s (error %lu)", path.c_str(),
+                 GetLastError());
+    RemoveDirectoryA(folder.c_str());
 }
 
 static bool WriteWholeFile(const std::string &path, const std::string &content)

@@ -11,7 +11,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 dist: deps
-	bash scripts/build-windows.sh
+	bash scripts/build-dist.sh
 
 test: deps
 	xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/run-tests.sh

@@ -6,11 +6,9 @@
 # removed afterwards. Every text is absent, so each search reads its whole file.
 # BENCH_MB sets the size of each file (default 256), BENCH_REPEATS the runs of which the best counts.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build="${QZSETUP_BUILD:-$PWD/build}"
+. "$(dirname "$0")/../scripts/common.sh"
 size="${BENCH_MB:-256}"
 repeats="${BENCH_REPEATS:-3}"
-. scripts/wine-env.sh
 
 if [[ ! -f "$build/win/CMakeCache.txt" ]]; then
   cmake --no-warn-unused-cli -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null

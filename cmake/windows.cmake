@@ -7,9 +7,9 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 add_library(qzsetup SHARED ${QZSETUP_SOURCES}
-  frame/dll_entry.cpp
-  frame/qzsetup.def
-  frame/version.rc
+  platform/win/dll_entry.cpp
+  platform/win/qzsetup.def
+  platform/win/version.rc
   platform/win/freestanding.cpp)
 target_include_directories(qzsetup PRIVATE ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(qzsetup PROPERTIES OUTPUT_NAME QZSETUP PREFIX "" SUFFIX ".dll")
@@ -19,20 +19,21 @@ qzsetup_freestanding(qzsetup)
 set(QZSETUP_IMPLIB ${CMAKE_BINARY_DIR}/bin/libqzsetup.dll.a)
 add_custom_command(OUTPUT ${QZSETUP_IMPLIB}
   COMMAND ${CMAKE_DLLTOOL} --deterministic-libraries --kill-at
-          --input-def ${CMAKE_SOURCE_DIR}/frame/qzsetup.def --dllname QZSETUP.dll
+          --input-def ${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def --dllname QZSETUP.dll
           --output-lib libqzsetup.dll.a
   # dlltool names the archive's members after the output path: a relative one keeps builds alike.
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-  DEPENDS ${CMAKE_SOURCE_DIR}/frame/qzsetup.def
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def
   VERBATIM)
 add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB})
 
 # The command-line probe shipped in dist/.
 add_executable(qzcall qzcall/qzcall.cpp)
-target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/frame)
+target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp)
 target_link_libraries(qzcall PRIVATE kernel32)
 
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 add_subdirectory(tests/win)
+add_subdirectory(tests/artefacts)
 add_subdirectory(bench)

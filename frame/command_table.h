@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "qzsetup.h"
+#include "../include/qzsetup.h"
 
 const int SETUP_MAX_FIELDS = 3;
 

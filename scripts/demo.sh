@@ -2,7 +2,7 @@
 # Shows the built library answering under Wine, through qzcall.exe: one real file text search, one
 # window lookup, one code without a command.
 set -euo pipefail
-. scripts/wine-env.sh
+. "$(dirname "$0")/common.sh"
 wine_ready
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT

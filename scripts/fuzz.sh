@@ -2,8 +2,7 @@
 # Runs the qzSetupAPI fuzzer for as long as asked (seconds, first argument), in the same sanitizer
 # tree that `make test` builds, so the corpus grown here also seeds the bounded run of the tests.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build="${QZSETUP_BUILD:-$PWD/build}"
+. "$(dirname "$0")/common.sh"
 seconds=${1:-600}
 cmake --no-warn-unused-cli -S . -B "$build/host-asan" -DCMAKE_CXX_COMPILER=clang++ -DQZSETUP_SANITIZE=address,undefined \
   -DQZSETUP_FUZZ=ON >/dev/null

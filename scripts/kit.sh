@@ -4,17 +4,20 @@
 # under one folder of that name. The archive is reproducible: names in a fixed order, fixed modes,
 # every time set to SOURCE_DATE_EPOCH (by default the last commit's), no extra attributes (zip -X).
 #
-# Usage: scripts/kit.sh BIN_DIR OUT_DIR    (from the source tree)
+# Usage: scripts/kit.sh BIN_DIR OUT_DIR
 set -euo pipefail
-bin=$1
-out=$2
+bin=$(realpath "$1")
+out=$(realpath -m "$2")
+. "$(dirname "$0")/common.sh"
 version=$(sed -nE 's/^project\(qzsetup VERSION ([0-9]+)\.([0-9]+)\..*/\1.\2/p' CMakeLists.txt)
 name=qzsetup-$version
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 946684800)}
 
 mkdir -p "$out"
 cp "$bin/QZSETUP.dll" "$bin/libqzsetup.dll.a" "$bin/qzcall.exe" "$out/"
-cp frame/qzsetup.h frame/qzsetup.def README.md "$out/"
+cp platform/win/qzsetup.def README.md "$out/"
+mkdir -p "$out/include"
+cp include/qzsetup.h "$out/include/"
 find examples -type f \( -name '*.nsi' -o -name '*.iss' -o -name '*.c' \) -exec cp --parents {} "$out/" \;
 
 files=$(cd "$out" && find . -type f ! -name SHA256SUMS ! -name '*.zip' | sed 's|^\./||' | LC_ALL=C sort)

@@ -4,9 +4,7 @@
 # Wine, its identity, a reproducible build). Meant to run under one xvfb-run, so that every Wine
 # process shares one display. Ends with one line: N passed, N failed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
-build="${QZSETUP_BUILD:-$PWD/build}"
-. scripts/wine-env.sh
+. "$(dirname "$0")/common.sh"
 
 passed=0
 failed=0

@@ -2,7 +2,7 @@
  * the loader finds QZSETUP.dll (beside the program) before main runs, and qzSetupAPI is called like
  * any other function. Build it with the kit's header and import library:
  *
- *   i686-w64-mingw32-gcc -I../.. linked_call.c ../../libqzsetup.dll.a -o linked_call.exe
+ *   i686-w64-mingw32-gcc -I../../include linked_call.c ../../libqzsetup.dll.a -o linked_call.exe
  *
  *   linked_call CLASS FILE MARKER
  *

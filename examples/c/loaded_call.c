@@ -1,7 +1,7 @@
 /* Asks QZSETUP.dll the two questions of an upgrade, loading it at run time with LoadLibraryA and
  * GetProcAddress, so that the program still starts, and can say so, when the DLL is missing. Build:
  *
- *   i686-w64-mingw32-gcc -I../.. loaded_call.c -o loaded_call.exe
+ *   i686-w64-mingw32-gcc -I../../include loaded_call.c -o loaded_call.exe
  *
  *   loaded_call CLASS FILE MARKER
  *

@@ -1,36 +1,15 @@
 // Host stand-in for the library's Win32 calls: files through POSIX, movable global blocks on the C
 // heap, ASCII-only string routines and a declared list of top-level windows. Every call can be made
-// to fail and is written to a per-thread journal (see host_control.h).
-#include "host_control.h"
+// to fail and is written to a per-thread journal (host_control.cpp).
+#include "host_internal.h"
 
-#include <atomic>
 #include <fcntl.h>
-#include <mutex>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-thread_local int failAt[HOST_CALL_COUNT];
-thread_local int callsSeen[HOST_CALL_COUNT];
-thread_local HostCall journal[HOST_JOURNAL_SIZE];
-thread_local int journalLength;
-
-std::atomic<int> openFiles{0};
-std::atomic<int> liveBlocks{0};
-std::atomic<int> heldLocks{0};
-
-// A call is journalled whether or not it fails, so a test sees attempts as well as successes.
-bool Enter(HostCall call)
-{
-    if (journalLength < HOST_JOURNAL_SIZE)
-        journal[journalLength++] = call;
-    callsSeen[call]++;
-    return failAt[call] == 0 || callsSeen[call] != failAt[call];
-}
 
 struct HostFile {
     int fd;
@@ -51,85 +30,12 @@ HostBlock *BlockOf(HGLOBAL handle)
     return block != NULL && block->magic == BLOCK_MAGIC ? block : NULL;
 }
 
-struct WindowEntry {
-    char className[256];
-    char title[256];
-    intptr_t handle;
-};
-
-std::mutex windowsLock;
-WindowEntry windows[HOST_WINDOW_LIMIT];
-int windowCount;
-
 int LowerAscii(int c)
 {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
 } // namespace
-
-const char *HostCallName(HostCall call)
-{
-    static const char *const names[HOST_CALL_COUNT] = {
-        "CreateFileA", "ReadFile",  "CloseHandle", "GlobalAlloc",
-        "GlobalLock",  "GlobalUnlock", "GlobalFree", "FindWindowA",
-    };
-    return call >= 0 && call < HOST_CALL_COUNT ? names[call] : "?";
-}
-
-void HostFailCall(HostCall call, int nth)
-{
-    failAt[call] = nth;
-    callsSeen[call] = 0;
-}
-
-void HostClearFaults()
-{
-    memset(failAt, 0, sizeof failAt);
-    memset(callsSeen, 0, sizeof callsSeen);
-}
-
-void HostClearJournal()
-{
-    journalLength = 0;
-}
-
-int HostJournalLength()
-{
-    return journalLength;
-}
-
-HostCall HostJournalEntry(int index)
-{
-    return journal[index];
-}
-
-int HostOpenFiles()
-{
-    return openFiles.load();
-}
-
-int HostLiveBlocks()
-{
-    return liveBlocks.load();
-}
-
-int HostHeldLocks()
-{
-    return heldLocks.load();
-}
-
-void HostSetWindows(const HostWindowSpec *list, int count)
-{
-    std::lock_guard<std::mutex> guard(windowsLock);
-    windowCount = 0;
-    for (int i = 0; i < count && i < HOST_WINDOW_LIMIT; i++) {
-        WindowEntry &entry = windows[windowCount++];
-        snprintf(entry.className, sizeof entry.className, "%s", list[i].className);
-        snprintf(entry.title, sizeof entry.title, "%s", list[i].title);
-        entry.handle = list[i].handle;
-    }
-}
 
 // The three release calls fail late: a failure switched on for them is reported after the resource
 // was released, so that a test sees how the library takes the report without leaking for real.
@@ -139,7 +45,7 @@ void HostSetWindows(const HostWindowSpec *list, int count)
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flags, HANDLE templateFile)
 {
-    if (!Enter(HOST_CREATE_FILE))
+    if (!HostEnter(HOST_CREATE_FILE))
         return INVALID_HANDLE_VALUE;
     if (name == NULL || name[0] == '\0' || access != GENERIC_READ || share != FILE_SHARE_READ ||
         security != NULL || disposition != OPEN_EXISTING || templateFile != NULL ||
@@ -159,7 +65,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         return INVALID_HANDLE_VALUE;
     }
     file->fd = fd;
-    openFiles++;
+    HostCountFiles(1);
     return file;
 }
 
@@ -167,7 +73,7 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
 {
     if (read != NULL)
         *read = 0;
-    if (!Enter(HOST_READ_FILE) || handle == NULL || handle == INVALID_HANDLE_VALUE ||
+    if (!HostEnter(HOST_READ_FILE) || handle == NULL || handle == INVALID_HANDLE_VALUE ||
         read == NULL || overlapped != NULL)
         return FALSE;
     HostFile *file = static_cast<HostFile *>(handle);
@@ -187,19 +93,19 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
 
 BOOL CloseHandle(HANDLE handle)
 {
-    bool succeeds = Enter(HOST_CLOSE_HANDLE);
+    bool succeeds = HostEnter(HOST_CLOSE_HANDLE);
     if (handle == NULL || handle == INVALID_HANDLE_VALUE)
         return FALSE;
     HostFile *file = static_cast<HostFile *>(handle);
     close(file->fd);
     free(file);
-    openFiles--;
+    HostCountFiles(-1);
     return succeeds;
 }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
-    if (!Enter(HOST_GLOBAL_ALLOC) || flags != (GMEM_MOVEABLE | GMEM_ZEROINIT))
+    if (!HostEnter(HOST_GLOBAL_ALLOC) || flags != (GMEM_MOVEABLE | GMEM_ZEROINIT))
         return NULL;
     HostBlock *block = static_cast<HostBlock *>(malloc(sizeof(HostBlock) + bytes));
     if (block == NULL)
@@ -208,17 +114,17 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
     block->locks = 0;
     block->size = bytes;
     memset(block->data, 0, bytes);
-    liveBlocks++;
+    HostCountBlocks(1);
     return block;
 }
 
 LPVOID GlobalLock(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
-    if (!Enter(HOST_GLOBAL_LOCK) || block == NULL)
+    if (!HostEnter(HOST_GLOBAL_LOCK) || block == NULL)
         return NULL;
     block->locks++;
-    heldLocks++;
+    HostCountLocks(1);
     return block->data;
 }
 
@@ -226,11 +132,11 @@ LPVOID GlobalLock(HGLOBAL handle)
 BOOL GlobalUnlock(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
-    bool succeeds = Enter(HOST_GLOBAL_UNLOCK);
+    bool succeeds = HostEnter(HOST_GLOBAL_UNLOCK);
     if (block == NULL || block->locks == 0)
         return FALSE;
     block->locks--;
-    heldLocks--;
+    HostCountLocks(-1);
     return succeeds && block->locks > 0;
 }
 
@@ -238,12 +144,12 @@ BOOL GlobalUnlock(HGLOBAL handle)
 HGLOBAL GlobalFree(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
-    bool succeeds = Enter(HOST_GLOBAL_FREE);
+    bool succeeds = HostEnter(HOST_GLOBAL_FREE);
     if (block == NULL || block->locks != 0)
         return handle;
     block->magic = 0;
     free(block);
-    liveBlocks--;
+    HostCountBlocks(-1);
     return succeeds ? NULL : handle;
 }
 
@@ -263,19 +169,9 @@ int lstrcmpiA(LPCSTR a, LPCSTR b)
     return LowerAscii(*x) - LowerAscii(*y);
 }
 
-// Windows matches class names and titles without regard to letter case; a null argument matches
-// every window, and the topmost match wins.
 HWND FindWindowA(LPCSTR className, LPCSTR title)
 {
-    if (!Enter(HOST_FIND_WINDOW))
+    if (!HostEnter(HOST_FIND_WINDOW))
         return NULL;
-    std::lock_guard<std::mutex> guard(windowsLock);
-    for (int i = 0; i < windowCount; i++) {
-        if (className != NULL && lstrcmpiA(className, windows[i].className) != 0)
-            continue;
-        if (title != NULL && lstrcmpiA(title, windows[i].title) != 0)
-            continue;
-        return reinterpret_cast<HWND>(windows[i].handle);
-    }
-    return NULL;
+    return reinterpret_cast<HWND>(HostMatchWindow(className, title));
 }

@@ -1,6 +1,6 @@
 // The library's entry routine. The library has no C runtime, so this is the image's entry point
 // itself. It holds no per-process or per-thread state, so every notification simply succeeds.
-#include "../platform/win32.h"
+#include "../win32.h"
 
 extern "C" BOOL WINAPI DllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {

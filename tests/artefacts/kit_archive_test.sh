@@ -28,10 +28,10 @@ qzsetup-0.1/examples/c/linked_call.c
 qzsetup-0.1/examples/c/loaded_call.c
 qzsetup-0.1/examples/inno/qzsetup_example.iss
 qzsetup-0.1/examples/nsis/qzsetup_example.nsi
+qzsetup-0.1/include/qzsetup.h
 qzsetup-0.1/libqzsetup.dll.a
 qzsetup-0.1/qzcall.exe
-qzsetup-0.1/qzsetup.def
-qzsetup-0.1/qzsetup.h"
+qzsetup-0.1/qzsetup.def"
 check "the archive's name" qzsetup-0.1.zip "$(basename "$zip_one")"
 check "the archive lists the kit" "$expected" "$(unzip -Z1 "$zip_one" | LC_ALL=C sort)"
 

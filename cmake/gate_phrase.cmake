@@ -17,3 +17,5 @@ string(REPLACE "\\" "\\\\" QZSETUP_GATE_PHRASE_C "${QZSETUP_GATE_PHRASE}")
 string(REPLACE "\"" "\\\"" QZSETUP_GATE_PHRASE_C "${QZSETUP_GATE_PHRASE_C}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/gate_phrase.h.in ${CMAKE_BINARY_DIR}/generated/gate_phrase.h
                @ONLY)
+# For the scripts that run outside CMake (the demonstration): the phrase's bytes alone.
+file(WRITE ${CMAKE_BINARY_DIR}/generated/gate_phrase.txt "${QZSETUP_GATE_PHRASE}")

@@ -6,10 +6,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/freestanding.cmake)
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+configure_file(${CMAKE_SOURCE_DIR}/platform/win/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc
+               @ONLY)
 add_library(qzsetup SHARED ${QZSETUP_SOURCES}
   platform/win/dll_entry.cpp
   platform/win/qzsetup.def
-  platform/win/version.rc
+  ${CMAKE_BINARY_DIR}/generated/version.rc
   platform/win/freestanding.cpp)
 target_include_directories(qzsetup PRIVATE ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(qzsetup PROPERTIES OUTPUT_NAME QZSETUP PREFIX "" SUFFIX ".dll")

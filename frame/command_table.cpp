@@ -6,7 +6,7 @@
 
 namespace {
 
-const SetupCommand SETUP_COMMANDS[] = {
+constexpr SetupCommand SETUP_COMMANDS[] = {
     {SETUP_CMD_FIND_TEXT,
      3,
      {FIND_TEXT_FILE_NAME_SIZE, FIND_TEXT_GATE_SIZE, FIND_TEXT_TEXT_SIZE},
@@ -14,11 +14,21 @@ const SetupCommand SETUP_COMMANDS[] = {
     {SETUP_CMD_FIND_WINDOW, 2, {FIND_WINDOW_CLASS_SIZE, FIND_WINDOW_TITLE_SIZE, 0}, FindWindowCommand},
 };
 
-static_assert(FIND_TEXT_FILE_NAME_SIZE + FIND_TEXT_GATE_SIZE + FIND_TEXT_TEXT_SIZE <=
-                  SETUP_FIELD_STORAGE_SIZE,
-              "the fields of the file text search fit the field storage");
-static_assert(FIND_WINDOW_CLASS_SIZE + FIND_WINDOW_TITLE_SIZE <= SETUP_FIELD_STORAGE_SIZE,
-              "the fields of the window lookup fit the field storage");
+// Room for the fields of the command that takes the most, summed from the capacities above, so that
+// a capacity changed in its query's header resizes the storage with it.
+constexpr int LargestFieldStorage()
+{
+    int largest = 0;
+    for (const SetupCommand &command : SETUP_COMMANDS) {
+        int size = 0;
+        for (int i = 0; i < command.fieldCount; i++)
+            size += command.capacity[i];
+        largest = size > largest ? size : largest;
+    }
+    return largest;
+}
+
+const int SETUP_FIELD_STORAGE_SIZE = LargestFieldStorage();
 
 } // namespace
 

@@ -8,9 +8,6 @@
 
 const int SETUP_MAX_FIELDS = 3;
 
-// Room for the fields of the largest command; every command's capacities add up to at most this.
-const int SETUP_FIELD_STORAGE_SIZE = 260 + 17 + 32;
-
 struct SetupCommand {
     int32_t code;
     int fieldCount;

@@ -3,6 +3,9 @@
 #include "find_substring.h"
 #include "gate_phrase.h"
 
+static_assert(sizeof SEARCH_GATE_PHRASE <= FIND_TEXT_GATE_SIZE,
+              "the gate phrase fits its field, so that a caller can pass it");
+
 int SpreadText(const char *text, char *spread)
 {
     // The bound keeps the spread form inside its storage even for a text longer than its field.

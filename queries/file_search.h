@@ -12,7 +12,10 @@ const int FIND_TEXT_FILE_NAME_SIZE = 260;
 const int FIND_TEXT_GATE_SIZE = 17;
 const int FIND_TEXT_TEXT_SIZE = 32;
 
+// The longest spread text the command makes: the longest text its field holds, spread.
+const int SPREAD_TEXT_LONGEST = 2 * (FIND_TEXT_TEXT_SIZE - 1) - 1;
 const int SPREAD_TEXT_SIZE = 128;
+static_assert(SPREAD_TEXT_LONGEST < SPREAD_TEXT_SIZE, "the spread form of a whole field fits");
 
 // Each read fills at most the first SEARCH_CHUNK_SIZE bytes of a block of SEARCH_BUFFER_SIZE; the
 // spare bytes hold the terminator after the last piece, with room left for wide loads.

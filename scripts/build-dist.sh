@@ -7,4 +7,5 @@ cmake --no-warn-unused-cli -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE=cmake/min
 cmake --build "$build/win" -j "$(nproc)" >/dev/null
 
 rm -rf dist
-bash scripts/kit.sh "$build/win/bin" dist
+. "$build/win/generated/version.sh"
+bash scripts/kit.sh "$build/win/bin" dist "$qzsetup_kit_version"

@@ -8,4 +8,4 @@ cmake --no-warn-unused-cli -S . -B "$build/host-asan" -DCMAKE_CXX_COMPILER=clang
   -DQZSETUP_FUZZ=ON >/dev/null
 cmake --build "$build/host-asan" --target qzsetup_fuzzer -j "$(nproc)" >/dev/null
 bash tests/fuzz/run_fuzzer.sh "$build/host-asan/tests/fuzz/qzsetup_fuzzer" "$build/host-asan/fuzz" \
-  "$seconds"
+  "$seconds" "$build/host-asan/generated/setup_api.dict"

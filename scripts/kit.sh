@@ -4,12 +4,14 @@
 # under one folder of that name. The archive is reproducible: names in a fixed order, fixed modes,
 # every time set to SOURCE_DATE_EPOCH (by default the last commit's), no extra attributes (zip -X).
 #
-# Usage: scripts/kit.sh BIN_DIR OUT_DIR
+# Usage: scripts/kit.sh BIN_DIR OUT_DIR VERSION
+#   VERSION  the kit's version as the build sets it (cmake/version.cmake): the tree's
+#            generated/version.sh holds it as qzsetup_kit_version
 set -euo pipefail
 bin=$(realpath "$1")
 out=$(realpath -m "$2")
+version=$3
 . "$(dirname "$0")/common.sh"
-version=$(sed -nE 's/^project\(qzsetup VERSION ([0-9]+)\.([0-9]+)\..*/\1.\2/p' CMakeLists.txt)
 name=qzsetup-$version
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 946684800)}
 

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Checks the identity of a built QZSETUP.dll: machine, the one export, the imports, the version block.
 
-Usage: check_identity.py QZSETUP.dll    (Debian's python3-pefile)
+Usage: check_identity.py QZSETUP.dll VERSION VERSION_TEXT    (Debian's python3-pefile)
+  VERSION       the four numbers of the version block, as the build sets them (0.1.0.0)
+  VERSION_TEXT  its FileVersion and ProductVersion strings (1.0)
 """
 import sys
 
@@ -18,7 +20,13 @@ def check(what, expected, got):
         print(f"FAIL {what}: expected {expected!r}, got {got!r}")
 
 
-def main(path):
+def version_words(version):
+    """The two 32-bit words of a VS_FIXEDFILEINFO version, from "a.b.c.d"."""
+    a, b, c, d = (int(part) for part in version.split("."))
+    return (a << 16 | b, c << 16 | d)
+
+
+def main(path, version, version_text):
     pe = pefile.PE(path)
     check("machine i386", 0x14C, pe.FILE_HEADER.Machine)
     check("is a DLL", True, pe.is_dll())
@@ -38,8 +46,9 @@ def main(path):
           imports.get("KERNEL32.DLL"))
 
     fixed = pe.VS_FIXEDFILEINFO[0]
-    check("file version 0.1.0.0", (0x00000001, 0), (fixed.FileVersionMS, fixed.FileVersionLS))
-    check("product version 0.1.0.0", (0x00000001, 0), (fixed.ProductVersionMS, fixed.ProductVersionLS))
+    words = version_words(version)
+    check(f"file version {version}", words, (fixed.FileVersionMS, fixed.FileVersionLS))
+    check(f"product version {version}", words, (fixed.ProductVersionMS, fixed.ProductVersionLS))
     check("file type dynamic library", 0x2, fixed.FileType)       # VFT_DLL
     check("operating system 32-bit Windows", 0x4, fixed.FileOS)   # VOS__WINDOWS32
 
@@ -51,9 +60,9 @@ def main(path):
             translations = [v for var in info.Var for v in var.entry.values()]
     check("string tables", [b"040904e4"], [t.LangID for t in tables])
     strings = tables[0].entries if tables else {}
-    for key, value in [("FileDescription", "Setup helper functions"), ("FileVersion", "1.0"),
+    for key, value in [("FileDescription", "Setup helper functions"), ("FileVersion", version_text),
                        ("InternalName", "qzSetup"), ("OriginalFilename", "qzSetup"),
-                       ("ProductName", "qzSetup"), ("ProductVersion", "1.0")]:
+                       ("ProductName", "qzSetup"), ("ProductVersion", version_text)]:
         check(key, value.encode(), strings.get(key.encode()))
     check("translation U.S. English, code page 1252", ["0x0409 0x04e4"], translations)
 
@@ -61,4 +70,6 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    sys.exit(main(*sys.argv[1:]))

@@ -3,10 +3,12 @@
 # later) gives the same bytes, that its SHA256SUMS hold, and that its examples build where they lie
 # in it: the NSIS script with its default DLL path, the C programs with the lines their comments give.
 #
-# Usage: kit_archive_test.sh SOURCE_DIR BIN_DIR
+# Usage: kit_archive_test.sh SOURCE_DIR BIN_DIR KIT_VERSION
 set -uo pipefail
 source_dir=$1
 bin=$2
+version=$3
+name=qzsetup-$version
 . "$source_dir/tests/win/kit_checks.sh"
 cd "$source_dir"
 
@@ -14,29 +16,29 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export SOURCE_DATE_EPOCH=1767225600
 
-bash scripts/kit.sh "$bin" "$scratch/one"
+bash scripts/kit.sh "$bin" "$scratch/one" "$version"
 sleep 1
-(umask 077 && bash scripts/kit.sh "$bin" "$scratch/two")
+(umask 077 && bash scripts/kit.sh "$bin" "$scratch/two" "$version")
 zip_one=$(ls "$scratch"/one/*.zip)
 zip_two=$(ls "$scratch"/two/*.zip)
 check "packed twice, the same bytes" "$(sha256sum < "$zip_one")" "$(sha256sum < "$zip_two")"
 
-expected="qzsetup-0.1/QZSETUP.dll
-qzsetup-0.1/README.md
-qzsetup-0.1/SHA256SUMS
-qzsetup-0.1/examples/c/linked_call.c
-qzsetup-0.1/examples/c/loaded_call.c
-qzsetup-0.1/examples/inno/qzsetup_example.iss
-qzsetup-0.1/examples/nsis/qzsetup_example.nsi
-qzsetup-0.1/include/qzsetup.h
-qzsetup-0.1/libqzsetup.dll.a
-qzsetup-0.1/qzcall.exe
-qzsetup-0.1/qzsetup.def"
-check "the archive's name" qzsetup-0.1.zip "$(basename "$zip_one")"
+expected="$name/QZSETUP.dll
+$name/README.md
+$name/SHA256SUMS
+$name/examples/c/linked_call.c
+$name/examples/c/loaded_call.c
+$name/examples/inno/qzsetup_example.iss
+$name/examples/nsis/qzsetup_example.nsi
+$name/include/qzsetup.h
+$name/libqzsetup.dll.a
+$name/qzcall.exe
+$name/qzsetup.def"
+check "the archive's name" "$name.zip" "$(basename "$zip_one")"
 check "the archive lists the kit" "$expected" "$(unzip -Z1 "$zip_one" | LC_ALL=C sort)"
 
 unzip -q "$zip_one" -d "$scratch/unpacked"
-kit="$scratch/unpacked/qzsetup-0.1"
+kit="$scratch/unpacked/$name"
 check "SHA256SUMS holds for every file" ok \
   "$(cd "$kit" && sha256sum --quiet -c SHA256SUMS 2>&1 && echo ok)"
 check "SHA256SUMS names every other file" \

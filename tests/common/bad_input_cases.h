@@ -1,6 +1,8 @@
 // The bad input table, shared by the host unit tests and the Win32 test program under Wine: every
-// field of both commands at lengths 0, capacity - 1, capacity, capacity + 1 and ten times capacity,
-// then every byte from 0x80 to 0xFF and double-byte lead bytes in every field. Each platform
+// field of both commands at lengths 0, capacity - 1, capacity, capacity + 1 and ten times capacity
+// (the gate phrase also at the length of the phrase this build compiled in), then every byte from
+// 0x80 to 0xFF and double-byte lead bytes in every field. The capacities are the library's own, from
+// its headers. Each platform
 // creates the files and windows named here and checks every row with the argument text placed
 // right before an inaccessible page.
 //
@@ -15,20 +17,34 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "../../queries/file_search.h"
+#include "../../queries/window_lookup.h"
 #include "qzsetup.h"
 #include "search_cases.h"
 
 namespace bad_input {
 
-const int FILE_NAME_CAPACITY = 260;
-const int GATE_CAPACITY = 17;
-const int TEXT_CAPACITY = 32;
-const int CLASS_CAPACITY = 16;
-const int TITLE_CAPACITY = 32;
+const int FILE_NAME_CAPACITY = FIND_TEXT_FILE_NAME_SIZE;
+const int GATE_CAPACITY = FIND_TEXT_GATE_SIZE;
+const int TEXT_CAPACITY = FIND_TEXT_TEXT_SIZE;
+const int CLASS_CAPACITY = FIND_WINDOW_CLASS_SIZE;
+const int TITLE_CAPACITY = FIND_WINDOW_TITLE_SIZE;
 
 inline std::vector<int> Lengths(int capacity)
 {
     return {0, capacity - 1, capacity, capacity + 1, 10 * capacity};
+}
+
+// The gate phrase's field at its edges, and at the length of the phrase itself.
+inline std::vector<int> GateLengths()
+{
+    std::vector<int> lengths = Lengths(GATE_CAPACITY);
+    const int phrase = static_cast<int>(std::string(search_cases::GATE).size());
+    if (std::find(lengths.begin(), lengths.end(), phrase) == lengths.end())
+        lengths.insert(lengths.begin() + 1, phrase);
+    return lengths;
 }
 
 // n bytes of a repeating alphabet, starting at a different letter for each seed.
@@ -55,9 +71,10 @@ inline std::string HighBytes(int first, int n)
 // the comma or the terminator.
 const char *const LEAD_BYTES = "\x81\x40\x82\xa0\x88\x9f\xe0\x40\xfc\xfc\x81";
 
-inline std::string Text31()
+// The longest text the field holds.
+inline std::string LongestText()
 {
-    return Fill(31, 7);
+    return Fill(TEXT_CAPACITY - 1, 7);
 }
 
 // Every text a row looks for that fits; the fixture files hold all of them, spread.
@@ -72,24 +89,26 @@ inline std::vector<std::string> HighTexts()
 
 inline std::string FixtureContent()
 {
-    std::string content = "head" + std::string(1, '\0') + search_cases::Spread(Text31());
+    std::string content = "head" + std::string(1, '\0') + search_cases::Spread(LongestText());
     for (const std::string &text : HighTexts())
         content += std::string(1, '\0') + search_cases::Spread(text);
     return content;
 }
 
 // File names (below the platform's folder) that hold FixtureContent(): two long names of
-// neighbouring lengths, from which a name of any length >= 259 is made, and names of high bytes.
+// neighbouring lengths, from which a name of any length from the longest the field holds up is made,
+// and names of high bytes.
 inline std::vector<std::string> HighFileNames()
 {
     return {HighBytes(0x80, 64), HighBytes(0xC0, 64), std::string("qz") + LEAD_BYTES};
 }
 
 // A name of exactly length bytes for a file in folder (which ends with its separator): "." and
-// the separator, repeated, lead to the same file, so every name from 259 bytes up names a fixture.
+// the separator, repeated, lead to the same file, so every name from the longest the field holds
+// up names a fixture.
 inline std::string FileNameOfLength(const std::string &folder, char separator, int length)
 {
-    const int longest = 259 - static_cast<int>(folder.size());
+    const int longest = FILE_NAME_CAPACITY - 1 - static_cast<int>(folder.size());
     if (length == 0)
         return "";
     int extra = length - static_cast<int>(folder.size()) - longest;
@@ -103,13 +122,13 @@ inline std::string FileNameOfLength(const std::string &folder, char separator, i
 
 inline std::vector<std::string> LongFixtureNames(const std::string &folder)
 {
-    const int longest = 259 - static_cast<int>(folder.size());
+    const int longest = FILE_NAME_CAPACITY - 1 - static_cast<int>(folder.size());
     return {Fill(longest, 3), Fill(longest - 1, 3)};
 }
 
 // The windows the rows look for, from the top of the z-order down. The first two share a title,
-// so that the first one must come first; class names of 16 bytes exist though they can never be
-// asked for.
+// so that the first one must come first; class names as long as their field exist though they can
+// never be asked for.
 struct WindowSpec {
     std::string className;
     std::string title;
@@ -118,8 +137,8 @@ struct WindowSpec {
 inline std::vector<WindowSpec> Windows()
 {
     std::vector<WindowSpec> windows = {
-        {Fill(15, 11), Fill(31, 20)},
-        {Fill(16, 11), Fill(31, 20)},
+        {Fill(CLASS_CAPACITY - 1, 11), Fill(TITLE_CAPACITY - 1, 20)},
+        {Fill(CLASS_CAPACITY, 11), Fill(TITLE_CAPACITY - 1, 20)},
     };
     for (int first = 0x80; first <= 0xFF; first += CLASS_CAPACITY - 1)
         windows.push_back({HighBytes(first, CLASS_CAPACITY - 1), "qz high class"});
@@ -129,21 +148,86 @@ inline std::vector<WindowSpec> Windows()
     return windows;
 }
 
-// One call. For command 1000, fileName says which file the first field names: FIXTURE (a short
-// name of the fixture), a length (a name of exactly that many bytes), or HIGH_NAME + i (the
-// fixture named HighFileNames()[i]); for command 1002 the fields are given as they are.
-const int FIXTURE = -1;
-const int HIGH_NAME = 100000;
+// Which file the first field of a command 1000 row names.
+struct FileName {
+    enum Kind {
+        NONE,        // the row is a window lookup
+        FIXTURE,     // a short name of the fixture
+        OF_LENGTH,   // a name of exactly value bytes that leads to a fixture
+        HIGH_BYTES,  // the fixture named HighFileNames()[value]
+    } kind;
+    int value;
+};
 
+inline FileName NoFile()
+{
+    return {FileName::NONE, 0};
+}
+inline FileName Fixture()
+{
+    return {FileName::FIXTURE, 0};
+}
+inline FileName NameOfLength(int length)
+{
+    return {FileName::OF_LENGTH, length};
+}
+inline FileName HighByteName(int index)
+{
+    return {FileName::HIGH_BYTES, index};
+}
+
+// The answer a row expects: a number, or the handle of the window Windows()[value].
+struct Answer {
+    enum Kind { NUMBER, WINDOW } kind;
+    int32_t value;
+};
+
+inline Answer Number(int32_t value)
+{
+    return {Answer::NUMBER, value};
+}
+inline Answer WindowAt(size_t index)
+{
+    return {Answer::WINDOW, static_cast<int32_t>(index)};
+}
+// A window lookup finds the first window of the table, or none.
+inline Answer FirstWindowIf(bool found)
+{
+    return found ? WindowAt(0) : Number(0);
+}
+
+// One call; field1 and field2 are given as they are, the file name is made by the platform.
 struct Row {
     std::string name;
     int32_t code;
-    int fileName;
+    FileName file;
     std::string field1; // gate phrase or class name
     std::string field2; // text or title
-    int32_t expected;   // command 1000: the answer; 1002: 1 + the window's index, or 0
-    bool refused;       // a field does not fit: answered without any platform call
+    Answer expected;
+    bool refused; // a field does not fit: answered without any platform call
 };
+
+// The path a row's file name stands for, in folder (which ends with separator).
+inline std::string PathOf(const FileName &file, const std::string &folder, char separator)
+{
+    switch (file.kind) {
+    case FileName::FIXTURE:
+        return folder + "fixture.bin";
+    case FileName::OF_LENGTH:
+        return FileNameOfLength(folder, separator, file.value);
+    case FileName::HIGH_BYTES:
+        return folder + HighFileNames()[file.value];
+    case FileName::NONE:
+        break;
+    }
+    return "";
+}
+
+// The answer a row expects, given the handles of the platform's windows in the order of Windows().
+inline int32_t ExpectedAnswer(const Row &row, const std::vector<int32_t> &handles)
+{
+    return row.expected.kind == Answer::WINDOW ? handles[row.expected.value] : row.expected.value;
+}
 
 inline std::string Named(const char *what, int length)
 {
@@ -153,54 +237,57 @@ inline std::string Named(const char *what, int length)
 inline std::vector<Row> Rows()
 {
     const std::string gate = search_cases::GATE;
+    const int phrase = static_cast<int>(gate.size());
     const std::vector<WindowSpec> windows = Windows();
-    const std::string class15 = windows[0].className, title31 = windows[0].title;
+    const std::string classFits = windows[0].className, titleFits = windows[0].title;
     std::vector<Row> rows;
     for (int n : Lengths(FILE_NAME_CAPACITY))
-        rows.push_back({Named("file name", n), SETUP_CMD_FIND_TEXT, n, gate, Text31(),
-                        n > 0 && n < FILE_NAME_CAPACITY, n >= FILE_NAME_CAPACITY});
-    for (int n : Lengths(GATE_CAPACITY)) {
-        std::string value = n <= 16 ? gate.substr(0, n) : gate + Fill(n - 16, 0);
-        rows.push_back({Named("gate phrase", n), SETUP_CMD_FIND_TEXT, FIXTURE, value, Text31(),
-                        n == 16, n >= GATE_CAPACITY});
+        rows.push_back({Named("file name", n), SETUP_CMD_FIND_TEXT, NameOfLength(n), gate,
+                        LongestText(), Number(n > 0 && n < FILE_NAME_CAPACITY),
+                        n >= FILE_NAME_CAPACITY});
+    for (int n : GateLengths()) {
+        std::string value = n <= phrase ? gate.substr(0, n) : gate + Fill(n - phrase, 0);
+        rows.push_back({Named("gate phrase", n), SETUP_CMD_FIND_TEXT, Fixture(), value,
+                        LongestText(), Number(n == phrase), n >= GATE_CAPACITY});
     }
     for (int n : Lengths(TEXT_CAPACITY))
-        rows.push_back({Named("text", n), SETUP_CMD_FIND_TEXT, FIXTURE, gate, Fill(n, 7),
-                        n < TEXT_CAPACITY, n >= TEXT_CAPACITY});
+        rows.push_back({Named("text", n), SETUP_CMD_FIND_TEXT, Fixture(), gate, Fill(n, 7),
+                        Number(n < TEXT_CAPACITY), n >= TEXT_CAPACITY});
     for (int n : Lengths(CLASS_CAPACITY))
-        rows.push_back({Named("class name", n), SETUP_CMD_FIND_WINDOW, 0, Fill(n, 11), title31,
-                        n < CLASS_CAPACITY ? 1 : 0, n >= CLASS_CAPACITY});
+        rows.push_back({Named("class name", n), SETUP_CMD_FIND_WINDOW, NoFile(), Fill(n, 11),
+                        titleFits, FirstWindowIf(n < CLASS_CAPACITY), n >= CLASS_CAPACITY});
     for (int n : Lengths(TITLE_CAPACITY))
-        rows.push_back({Named("title", n), SETUP_CMD_FIND_WINDOW, 0, class15, Fill(n, 20),
-                        n < TITLE_CAPACITY ? 1 : 0, n >= TITLE_CAPACITY});
+        rows.push_back({Named("title", n), SETUP_CMD_FIND_WINDOW, NoFile(), classFits, Fill(n, 20),
+                        FirstWindowIf(n < TITLE_CAPACITY), n >= TITLE_CAPACITY});
 
     const std::vector<std::string> highNames = HighFileNames();
     for (size_t i = 0; i < highNames.size(); i++)
         rows.push_back({"file name of high bytes " + std::to_string(i), SETUP_CMD_FIND_TEXT,
-                        HIGH_NAME + static_cast<int>(i), gate, Text31(), 1, false});
+                        HighByteName(static_cast<int>(i)), gate, LongestText(), Number(1), false});
     for (int first = 0x80; first <= 0xFF; first += GATE_CAPACITY - 1)
         rows.push_back({"gate phrase of high bytes from " + std::to_string(first),
-                        SETUP_CMD_FIND_TEXT, FIXTURE, HighBytes(first, 16), Text31(), 0, false});
-    rows.push_back({"gate phrase ending in a high byte", SETUP_CMD_FIND_TEXT, FIXTURE,
-                    gate.substr(0, 15) + "\xf3", Text31(), 0, false});
-    rows.push_back({"gate phrase of lead bytes", SETUP_CMD_FIND_TEXT, FIXTURE, LEAD_BYTES, Text31(),
-                    0, false});
+                        SETUP_CMD_FIND_TEXT, Fixture(), HighBytes(first, GATE_CAPACITY - 1),
+                        LongestText(), Number(0), false});
+    rows.push_back({"gate phrase ending in a high byte", SETUP_CMD_FIND_TEXT, Fixture(),
+                    gate.substr(0, phrase - 1) + "\xf3", LongestText(), Number(0), false});
+    rows.push_back({"gate phrase of lead bytes", SETUP_CMD_FIND_TEXT, Fixture(), LEAD_BYTES,
+                    LongestText(), Number(0), false});
     for (const std::string &text : HighTexts())
         rows.push_back({"text of high bytes from " + std::to_string(static_cast<unsigned char>(text[0])),
-                        SETUP_CMD_FIND_TEXT, FIXTURE, gate, text, 1, false});
+                        SETUP_CMD_FIND_TEXT, Fixture(), gate, text, Number(1), false});
     for (size_t i = 2; i < windows.size(); i++) {
         const WindowSpec &w = windows[i];
         std::string index = std::to_string(i);
         if (w.title == "qz high class" || i + 1 == windows.size())
-            rows.push_back({"class name of high bytes " + index, SETUP_CMD_FIND_WINDOW, 0,
-                            w.className, "", static_cast<int32_t>(i + 1), false});
+            rows.push_back({"class name of high bytes " + index, SETUP_CMD_FIND_WINDOW, NoFile(),
+                            w.className, "", WindowAt(i), false});
         if (w.className == "QzHighTitles" || i + 1 == windows.size())
-            rows.push_back({"title of high bytes " + index, SETUP_CMD_FIND_WINDOW, 0, "", w.title,
-                            static_cast<int32_t>(i + 1), false});
+            rows.push_back({"title of high bytes " + index, SETUP_CMD_FIND_WINDOW, NoFile(), "",
+                            w.title, WindowAt(i), false});
     }
     rows.push_back({"class name and title with lead bytes before the comma and the end",
-                    SETUP_CMD_FIND_WINDOW, 0, windows.back().className, windows.back().title,
-                    static_cast<int32_t>(windows.size()), false});
+                    SETUP_CMD_FIND_WINDOW, NoFile(), windows.back().className, windows.back().title,
+                    WindowAt(windows.size() - 1), false});
     return rows;
 }
 
@@ -212,10 +299,12 @@ inline std::string Argument(const Row &row, const std::string &fileName)
     return row.field1 + "," + row.field2;
 }
 
-// Codes without a command: handed a text in an inaccessible page, they must not read it.
+// Codes without a command: they answer -42 without reading the text, even one in an inaccessible
+// page or a null one.
 inline std::vector<int32_t> CodesWithoutCommand()
 {
-    return {0, 1, -1, 999, 1001, 1003, SETUP_RESULT_NO_COMMAND, INT32_MAX, INT32_MIN};
+    return {0, 1, -1, 999, 1001, 1003, 1004, 2000, 99999, SETUP_RESULT_NO_COMMAND, INT32_MAX,
+            INT32_MIN};
 }
 
 } // namespace bad_input

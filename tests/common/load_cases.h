@@ -41,7 +41,7 @@ inline std::vector<Call> SearchCalls(const std::vector<std::string> &paths)
         {SETUP_CMD_FIND_TEXT, paths[0] + gate + "Ready", 1},
         {SETUP_CMD_FIND_TEXT, paths[1] + gate + "Ready", 1},
         {SETUP_CMD_FIND_TEXT, paths[2] + gate + "Ready", 0},
-        {SETUP_CMD_FIND_TEXT, paths[1] + ",wrong gate,Ready", 0},
+        {SETUP_CMD_FIND_TEXT, paths[1] + "," + search_cases::WrongGate() + ",Ready", 0},
     };
 }
 

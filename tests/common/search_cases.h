@@ -1,15 +1,19 @@
 // The file text search table, shared by the host unit tests and the Win32 test program under Wine,
-// so that both builds are held to the same answers.
+// so that both builds are held to the same answers. The gate phrase is the one this build compiled
+// in, and the rows about it and about the text's field are cut from it and from the capacities.
 #ifndef QZSETUP_SEARCH_CASES_H
 #define QZSETUP_SEARCH_CASES_H
 
 #include <string>
 #include <vector>
 
+#include "../../queries/file_search.h"
+#include "gate_phrase.h"
+
 namespace search_cases {
 
-const int CHUNK = 32768;
-const char *const GATE = "Marble Crossings";
+const int CHUNK = SEARCH_CHUNK_SIZE;
+const char *const GATE = SEARCH_GATE_PHRASE;
 
 enum FileKind {
     PLAIN_FILE,       // content written to a fresh file
@@ -48,10 +52,28 @@ inline std::string StaleBytesFile()
     return content + "xxxxxR e a";
 }
 
+// The gate phrase in capitals (ASCII letters only: what lstrcmpiA folds in every code page).
+inline std::string UpperGate()
+{
+    std::string upper = GATE;
+    for (char &c : upper)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper;
+}
+
+// A phrase that is not the gate phrase whatever the build chose: it without its last byte.
+inline std::string WrongGate()
+{
+    const std::string gate = GATE;
+    return gate.substr(0, gate.size() - 1);
+}
+
 inline std::vector<SearchCase> Cases()
 {
     const std::string nul(1, '\0');
-    const std::string text31 = "abcdefghijklmnopqrstuvwxyz01234";
+    const std::string gate = GATE;
+    const std::string longest =
+        std::string("abcdefghijklmnopqrstuvwxyz0123456789").substr(0, FIND_TEXT_TEXT_SIZE - 1);
     const std::string ready = "R e a d y";
     return {
         {"spread text in a piece", PLAIN_FILE, "abc" + nul + "say " + ready + " now" + nul, GATE, "Ready", 1},
@@ -59,10 +81,11 @@ inline std::vector<SearchCase> Cases()
         {"match inside a longer run", PLAIN_FILE, "xa bx", GATE, "ab", 1},
         {"spaces in the text are spread too", PLAIN_FILE, "a   b", GATE, "a b", 1},
         {"letter case counts in the text", PLAIN_FILE, ready, GATE, "ready", 0},
-        {"gate phrase in capitals", PLAIN_FILE, ready, "MARBLE CROSSINGS", "Ready", 1},
-        {"wrong gate phrase", PLAIN_FILE, ready, "Marble Crossing", "Ready", 0},
+        {"gate phrase in capitals", PLAIN_FILE, ready, UpperGate(), "Ready", 1},
+        {"wrong gate phrase", PLAIN_FILE, ready, WrongGate(), "Ready", 0},
         {"empty gate phrase", PLAIN_FILE, ready, "", "Ready", 0},
-        {"gate phrase too long for its field", PLAIN_FILE, ready, "Marble Crossings!", "Ready", 0},
+        {"gate phrase too long for its field", PLAIN_FILE, ready,
+         gate + std::string(FIND_TEXT_GATE_SIZE - gate.size(), '!'), "Ready", 0},
         {"one character", PLAIN_FILE, "xx" + nul + "yQy", GATE, "Q", 1},
         {"missing file", MISSING_FILE, "", GATE, "Ready", 0},
         {"directory", DIRECTORY, "", GATE, "Ready", 0},
@@ -76,8 +99,8 @@ inline std::vector<SearchCase> Cases()
         {"interrupted by a NUL", PLAIN_FILE, "R e a" + nul + " d y", GATE, "Ready", 0},
         {"first chunk all NUL", PLAIN_FILE, std::string(CHUNK, '\0') + ready, GATE, "Ready", 1},
         {"stale bytes of the chunk before", PLAIN_FILE, StaleBytesFile(), GATE, "Ready", 0},
-        {"31-character text", PLAIN_FILE, "<" + Spread(text31) + ">", GATE, text31, 1},
-        {"32-character text is refused", PLAIN_FILE, Spread(text31 + "5"), GATE, text31 + "5", 0},
+        {"longest text the field holds", PLAIN_FILE, "<" + Spread(longest) + ">", GATE, longest, 1},
+        {"text one byte too long is refused", PLAIN_FILE, Spread(longest + "Z"), GATE, longest + "Z", 0},
         {"file held open for writing", HELD_FOR_WRITING, ready, GATE, "Ready", 0},
     };
 }

@@ -17,19 +17,26 @@
 
 #include <string>
 
+#include "../../queries/file_search.h"
+#include "../../queries/window_lookup.h"
+#include "edge_names.h"
 #include "gate_phrase.h"
 #include "host_control.h"
 #include "qzsetup.h"
 
 namespace {
 
-const size_t CHUNK = 32768;
+const size_t CHUNK = SEARCH_CHUNK_SIZE;
 const int UNKNOWN = -1000; // the model cannot tell (the text names some other file)
+
+// A window whose class name and title fill their fields but for the terminator.
+const std::string CLASS_FITS = EdgeName("Class", FIND_WINDOW_CLASS_SIZE - 1);
+const std::string TITLE_FITS = EdgeName("Title", FIND_WINDOW_TITLE_SIZE - 1);
 
 const HostWindowSpec WINDOWS[] = {
     {"Notepad", "Untitled - Notepad", 0x100}, {"QzClass", "", 0x200},
     {"QzClass", "Second", 0x300},             {"Other", "Second", 0x400},
-    {"ClassOf15Chars_", "TitleOf31CharactersExactly_____", 0x500},
+    {CLASS_FITS.c_str(), TITLE_FITS.c_str(), 0x500},
 };
 
 std::string folderPath;
@@ -80,7 +87,7 @@ bool Split(const std::string &text, int count, const int *capacity, std::string 
 // The model's answers; refused says a field did not fit, so the call must make no platform call.
 int ModelFindText(const std::string &text, const std::string &content, bool *refused)
 {
-    static const int capacity[] = {260, 17, 32};
+    static const int capacity[] = {FIND_TEXT_FILE_NAME_SIZE, FIND_TEXT_GATE_SIZE, FIND_TEXT_TEXT_SIZE};
     std::string f[3];
     *refused = !Split(text, 3, capacity, f);
     if (*refused || f[0].empty())
@@ -108,7 +115,7 @@ int ModelFindText(const std::string &text, const std::string &content, bool *ref
 
 int ModelFindWindow(const std::string &text, bool *refused)
 {
-    static const int capacity[] = {16, 32};
+    static const int capacity[] = {FIND_WINDOW_CLASS_SIZE, FIND_WINDOW_TITLE_SIZE};
     std::string f[2];
     *refused = !Split(text, 2, capacity, f);
     if (*refused)

@@ -1,5 +1,5 @@
-// Readable names for the rows of parameterised tables: a row's name with every other character
-// turned into an underscore, and the same name when gtest prints the row.
+// Readable names for the rows of parameterised tables, which run a row per test: a row's name (a
+// C string or a std::string) with every character but letters and digits turned into an underscore.
 #ifndef QZSETUP_CASE_NAME_H
 #define QZSETUP_CASE_NAME_H
 
@@ -11,9 +11,18 @@ struct CaseName {
     template <typename Row> std::string operator()(const testing::TestParamInfo<Row> &info) const
     {
         std::string name;
-        for (const char *p = info.param.name; *p != '\0'; p++)
-            name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (char c : std::string(info.param.name))
+            name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
+    }
+};
+
+// The same for a table of codes: the number, with "minus_" for a negative one.
+struct CodeName {
+    std::string operator()(const testing::TestParamInfo<int32_t> &info) const
+    {
+        std::string name = std::to_string(info.param);
+        return name[0] == '-' ? "minus_" + name.substr(1) : name;
     }
 };
 

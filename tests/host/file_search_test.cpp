@@ -33,28 +33,44 @@ int32_t FindText(const std::string &fileName, const std::string &gate, const std
     return answer;
 }
 
-TEST(SpreadText, OneSpaceBetweenBytes)
+struct SpreadCase {
+    const char *name;
+    const char *text;
+    const char *spread;
+};
+
+const SpreadCase SPREAD_CASES[] = {
+    {"empty", "", ""},
+    {"one byte", "R", "R"},
+    {"a word", "Ready", "R e a d y"},
+    {"a space is spread too", "a b", "a   b"},
+    {"the two bytes of a double-byte character are separated too", "\x82\xa0", "\x82 \xa0"},
+};
+
+void PrintTo(const SpreadCase &c, std::ostream *out)
 {
-    const struct {
-        const char *text;
-        const char *spread;
-    } cases[] = {
-        {"", ""},
-        {"R", "R"},
-        {"Ready", "R e a d y"},
-        {"a b", "a   b"},
-        {"\x82\xa0", "\x82 \xa0"}, // the two bytes of a double-byte character are separated too
-    };
-    for (const auto &c : cases) {
-        char spread[SPREAD_TEXT_SIZE];
-        memset(spread, '#', sizeof spread);
-        EXPECT_EQ(static_cast<int>(strlen(c.text)), SpreadText(c.text, spread));
-        EXPECT_STREQ(c.spread, spread);
-    }
+    *out << c.name;
+}
+
+class SpreadTable : public testing::TestWithParam<SpreadCase> {};
+
+TEST_P(SpreadTable, OneSpaceBetweenBytes)
+{
+    const SpreadCase &c = GetParam();
     char spread[SPREAD_TEXT_SIZE];
-    std::string text31(31, 'q');
-    SpreadText(text31.c_str(), spread);
-    EXPECT_EQ(61u, strlen(spread));
+    memset(spread, '#', sizeof spread);
+    EXPECT_EQ(static_cast<int>(strlen(c.text)), SpreadText(c.text, spread));
+    EXPECT_STREQ(c.spread, spread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpreadTable, testing::ValuesIn(SPREAD_CASES), CaseName());
+
+TEST(SpreadText, TheLongestTextOfItsField)
+{
+    char spread[SPREAD_TEXT_SIZE];
+    std::string longest(FIND_TEXT_TEXT_SIZE - 1, 'q');
+    SpreadText(longest.c_str(), spread);
+    EXPECT_EQ(static_cast<size_t>(SPREAD_TEXT_LONGEST), strlen(spread));
 }
 
 TEST(FindSubstring, FirstOccurrenceWithinTheBytes)
@@ -95,9 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTable, testing::ValuesIn(Cases()), CaseNam
 TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
 {
     TempFolder folder;
-    std::string name(259 - folder.Path().size() - 1, 'n');
+    const size_t longest = FIND_TEXT_FILE_NAME_SIZE - 1;
+    std::string name(longest - folder.Path().size() - 1, 'n');
     std::string path = folder.Write(name, "R e a d y");
-    ASSERT_EQ(259u, path.size());
+    ASSERT_EQ(longest, path.size());
     EXPECT_EQ(1, FindText(path, GATE, "Ready"));
     // One byte more names a file that also exists, yet the name is refused rather than cut short.
     std::string longer = folder.Write(name + "x", "R e a d y");
@@ -131,7 +148,7 @@ std::vector<FailureCase> FailureCases()
          {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_CLOSE_HANDLE}},
         {"lock fails", HOST_GLOBAL_LOCK, 1, GATE, 0,
          {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_GLOBAL_LOCK, HOST_GLOBAL_FREE, HOST_CLOSE_HANDLE}},
-        {"wrong gate phrase: the file is not read", HOST_CALL_COUNT, 0, "wrong", 0, path({})},
+        {"wrong gate phrase: the file is not read", HOST_CALL_COUNT, 0, WrongGate(), 0, path({})},
         {"first read fails", HOST_READ_FILE, 1, GATE, 0, path({HOST_READ_FILE})},
         {"second read fails", HOST_READ_FILE, 2, GATE, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
         {"no failure: found in the second chunk", HOST_CALL_COUNT, 0, GATE, 1,
@@ -151,25 +168,33 @@ std::string Names(const std::vector<HostCall> &calls)
     return names;
 }
 
-TEST(SearchFailures, ReleaseInReverseOrderAndAnswerZero)
+void PrintTo(const FailureCase &c, std::ostream *out)
 {
+    *out << c.name;
+}
+
+class SearchFailures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(SearchFailures, ReleaseInReverseOrderAndAnswerZero)
+{
+    const FailureCase &c = GetParam();
     TempFolder folder;
     std::string path = folder.Write("two-chunks.bin", std::string(CHUNK, 'x') + "R e a d y");
-    for (const FailureCase &c : FailureCases()) {
-        HostClearFaults();
-        if (c.failing != HOST_CALL_COUNT)
-            HostFailCall(c.failing, c.nth);
-        HostClearJournal();
-        EXPECT_EQ(c.expected, FindText(path, c.gate, "Ready")) << c.name;
-        std::vector<HostCall> journal;
-        for (int i = 0; i < HostJournalLength(); i++)
-            journal.push_back(HostJournalEntry(i));
-        EXPECT_EQ(Names(c.journal), Names(journal)) << c.name;
-        EXPECT_EQ(0, HostOpenFiles()) << c.name;
-        EXPECT_EQ(0, HostLiveBlocks()) << c.name;
-        EXPECT_EQ(0, HostHeldLocks()) << c.name;
-    }
     HostClearFaults();
+    if (c.failing != HOST_CALL_COUNT)
+        HostFailCall(c.failing, c.nth);
+    HostClearJournal();
+    EXPECT_EQ(c.expected, FindText(path, c.gate, "Ready"));
+    std::vector<HostCall> journal;
+    for (int i = 0; i < HostJournalLength(); i++)
+        journal.push_back(HostJournalEntry(i));
+    HostClearFaults();
+    EXPECT_EQ(Names(c.journal), Names(journal));
+    EXPECT_EQ(0, HostOpenFiles());
+    EXPECT_EQ(0, HostLiveBlocks());
+    EXPECT_EQ(0, HostHeldLocks());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SearchFailures, testing::ValuesIn(FailureCases()), CaseName());
 
 } // namespace

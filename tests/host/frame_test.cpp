@@ -4,21 +4,24 @@
 #include <string>
 
 #include "../../frame/split_field.h"
+#include "bad_input_cases.h"
 #include "case_name.h"
 #include "host_control.h"
 #include "qzsetup.h"
 
 namespace {
 
-TEST(CodesWithoutCommand, AnswerMinus42AndWriteIt)
+class CodesWithoutCommand : public testing::TestWithParam<int32_t> {};
+
+TEST_P(CodesWithoutCommand, AnswerMinus42AndWriteIt)
 {
-    const int32_t codes[] = {0, 999, -1, 1001, 1003, 1004, 99999, INT32_MAX, INT32_MIN};
-    for (int32_t code : codes) {
-        int32_t command = code;
-        EXPECT_EQ(SETUP_RESULT_NO_COMMAND, qzSetupAPI(0, &command, nullptr)) << code;
-        EXPECT_EQ(SETUP_RESULT_NO_COMMAND, command) << code;
-    }
+    int32_t command = GetParam();
+    EXPECT_EQ(SETUP_RESULT_NO_COMMAND, qzSetupAPI(0, &command, nullptr));
+    EXPECT_EQ(SETUP_RESULT_NO_COMMAND, command);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodesWithoutCommand,
+                         testing::ValuesIn(bad_input::CodesWithoutCommand()), CodeName());
 
 TEST(NullPointers, CommandValueAndText)
 {
@@ -92,17 +95,25 @@ const FieldsCase FIELDS_CASES[] = {
     {"the argument text begins with a comma", ",Title", 0x20},
 };
 
-TEST(FrameFields, ReachTheCommandAsSplit)
+void PrintTo(const FieldsCase &c, std::ostream *out)
 {
+    *out << c.name;
+}
+
+class FrameFields : public testing::TestWithParam<FieldsCase> {};
+
+TEST_P(FrameFields, ReachTheCommandAsSplit)
+{
+    const FieldsCase &c = GetParam();
     HostSetWindows(FIELD_WINDOWS, 3);
-    for (const FieldsCase &c : FIELDS_CASES) {
-        std::string text = c.text;
-        int32_t command = SETUP_CMD_FIND_WINDOW;
-        EXPECT_EQ(c.expected, qzSetupAPI(0, &command, text.c_str())) << c.name;
-        EXPECT_EQ(c.expected, command) << c.name;
-        EXPECT_EQ(c.text, text) << c.name << ": the argument text changed";
-    }
+    std::string text = c.text;
+    int32_t command = SETUP_CMD_FIND_WINDOW;
+    EXPECT_EQ(c.expected, qzSetupAPI(0, &command, text.c_str()));
+    EXPECT_EQ(c.expected, command);
+    EXPECT_EQ(c.text, text) << "the argument text changed";
     HostSetWindows(nullptr, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FrameFields, testing::ValuesIn(FIELDS_CASES), CaseName());
 
 } // namespace

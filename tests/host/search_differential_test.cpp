@@ -1,12 +1,10 @@
-// The fast search against the literal byte-by-byte search it replaced, kept here as the reference:
-// seeded random data and patterns over small alphabets, every pattern length from 1 to 61; data that
-// drives the search from one filter to the next and to shift-or, searched from every offset around
-// the change; whole files through ScanChunks; and the chunk edges a faster search could get wrong.
-// The bytes searched end where a page ends and the next is unmapped, so any load past them faults.
+// The fast search against the literal byte-by-byte search (literal_search.h), the reference: seeded
+// random data and patterns over small alphabets, every pattern length from 1 to the longest spread
+// text the command makes; data that drives the search from one filter to the next and to shift-or,
+// searched from every offset around the change; whole files through ScanChunks; and the chunk edges
+// a faster search could get wrong. The bytes searched end where a page ends and the next is
+// unmapped, so any load past them faults.
 #include <gtest/gtest.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "../../queries/file_search.h"
 #include "../../queries/find_substring.h"
+#include "guarded_bytes.h"
 #include "literal_search.h"
 #include "search_cases.h"
 #include "temp_folder.h"
@@ -23,25 +22,10 @@ namespace {
 using search_cases::CHUNK;
 using search_cases::GATE;
 
-const int LONGEST = 61; // the longest spread text command 1000 makes
+const int LONGEST = SPREAD_TEXT_LONGEST;
 
-// The offset of the first occurrence in a chunk of read bytes searched piece by piece, or -1;
-// buffer[read] must be NUL.
-int LiteralFirstInChunk(const char *buffer, int read, const char *pattern)
-{
-    const char *piece = buffer;
-    int remaining = read;
-    while (remaining > 0) {
-        if (const char *found = LiteralFind(piece, pattern))
-            return static_cast<int>(found - buffer);
-        int length = static_cast<int>(strlen(piece));
-        piece += length + 1;
-        remaining -= length + 1;
-    }
-    return -1;
-}
-
-// The old ScanChunks over a file's content, with the one block reused so that stale bytes linger.
+// ScanChunks done the literal way over a file's content, with the one block reused so that stale
+// bytes linger.
 int LiteralScan(const std::string &content, const std::string &pattern)
 {
     std::vector<char> block(SEARCH_BUFFER_SIZE, '\0');
@@ -63,34 +47,6 @@ std::string Printable(const std::string &bytes)
     return out;
 }
 
-// Bytes placed so that the last one ends a page and the next page is unmapped: a load past the
-// end faults instead of passing unnoticed.
-class GuardedBytes {
-public:
-    GuardedBytes()
-    {
-        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        size_ = (SEARCH_BUFFER_SIZE / page_ + 2) * page_;
-        base_ = static_cast<char *>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        mprotect(base_ + size_ - page_, page_, PROT_NONE);
-    }
-    ~GuardedBytes() { munmap(base_, size_); }
-    GuardedBytes(const GuardedBytes &) = delete;
-    GuardedBytes &operator=(const GuardedBytes &) = delete;
-
-    const char *Place(const std::string &bytes)
-    {
-        char *at = base_ + size_ - page_ - bytes.size();
-        memcpy(at, bytes.data(), bytes.size());
-        return at;
-    }
-
-private:
-    size_t page_ = 0;
-    size_t size_ = 0;
-    char *base_ = nullptr;
-};
-
 // For every offset of data without NUL, the start of the first occurrence at or after it, or -1;
 // with the literal search's answer at offset 0 checked against it.
 std::vector<int> NextOccurrences(const std::string &data, const std::string &pattern)
@@ -106,7 +62,7 @@ std::vector<int> NextOccurrences(const std::string &data, const std::string &pat
 // Searches data from every offset up to through, each time for the first occurrence at or after it.
 void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what)
 {
-    GuardedBytes guarded;
+    GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     std::vector<int> next = NextOccurrences(data, pattern);
     const char *bytes = guarded.Place(data);
     for (int from = 0; from <= through; from++) {
@@ -166,7 +122,7 @@ std::string RandomPattern(std::mt19937 &random, const std::string &data, int len
 
 TEST(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
 {
-    GuardedBytes guarded;
+    GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     std::vector<char> block(SEARCH_BUFFER_SIZE);
     for (int length = 1; length <= LONGEST; length++) {
         for (int trial = 0; trial < 120; trial++) {
@@ -196,7 +152,7 @@ TEST(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
 // occurrence moves that point across it: no start may be skipped or searched twice when it does.
 TEST(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
 {
-    const int lengths[] = {2, 3, 5, 9, 16, 31, 32, 33, 47, 61};
+    const int lengths[] = {2, 3, 5, 9, 16, 31, 32, 33, 47, LONGEST};
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
         std::string data = RandomBytes(random, "ab", 2, 1600);
@@ -212,7 +168,7 @@ TEST(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
 // occurrence moves the points where it changes stage across it.
 TEST(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
 {
-    const int lengths[] = {2, 3, 5, 9, 17, 31, 32, 33, 47, 61};
+    const int lengths[] = {2, 3, 5, 9, 17, 31, 32, 33, 47, LONGEST};
     for (int length : lengths) {
         for (int period = 1; period <= 8; period++) {
             std::mt19937 random(static_cast<unsigned>(length * 10 + period));
@@ -234,7 +190,7 @@ TEST(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
 // bit-parallel. Patterns of 62 to 64 bytes, longer than the command makes, take another way there.
 TEST(SearchDifferential, RunsBrokenAtRandomPlaces)
 {
-    const int lengths[] = {9, 17, 31, 32, 33, 47, 61, 62, 64};
+    const int lengths[] = {9, 17, 31, 32, 33, 47, LONGEST, 62, 64};
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
         std::string data(2500, 'a');

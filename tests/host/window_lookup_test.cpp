@@ -3,10 +3,21 @@
 
 #include <string>
 
+#include "../../queries/window_lookup.h"
+#include "case_name.h"
+#include "edge_names.h"
 #include "host_control.h"
 #include "qzsetup.h"
 
 namespace {
+
+// A class name and a title that fill their fields but for the terminator, and one byte longer.
+const std::string CLASS_FITS = EdgeName("Class", FIND_WINDOW_CLASS_SIZE - 1);
+const std::string CLASS_TOO_LONG = EdgeName("Class", FIND_WINDOW_CLASS_SIZE);
+const std::string TITLE_FITS = EdgeName("Title", FIND_WINDOW_TITLE_SIZE - 1);
+const std::string TITLE_TOO_LONG = EdgeName("Title", FIND_WINDOW_TITLE_SIZE);
+const std::string BY_TITLE_FITS = "," + TITLE_FITS;
+const std::string BY_TITLE_TOO_LONG = "," + TITLE_TOO_LONG;
 
 // From the top of the z-order down.
 const HostWindowSpec WINDOWS[] = {
@@ -14,8 +25,8 @@ const HostWindowSpec WINDOWS[] = {
     {"QzClass", "", 0x200},
     {"QzClass", "Second", 0x300},
     {"Other", "Second", 0x400},
-    {"ClassOf15Chars_", "TitleOf31CharactersExactly_____", 0x500},
-    {"ClassOf16Chars__", "TitleOf32CharactersExactly______", 0x600},
+    {CLASS_FITS.c_str(), TITLE_FITS.c_str(), 0x500},
+    {CLASS_TOO_LONG.c_str(), TITLE_TOO_LONG.c_str(), 0x600},
 };
 const HostWindowSpec TITLED_ONLY[] = {
     {"Notepad", "Untitled - Notepad", 0x100},
@@ -40,10 +51,10 @@ const LookupCase LOOKUP_CASES[] = {
     {"both empty: an empty text asks for an empty title", "", 0x200},
     {"both empty: a lone comma asks for an empty title", ",", 0x200},
     {"no such class", "Absent", 0},
-    {"class at capacity - 1", "ClassOf15Chars_", 0x500},
-    {"class at capacity is refused", "ClassOf16Chars__", 0},
-    {"title at capacity - 1", ",TitleOf31CharactersExactly_____", 0x500},
-    {"title at capacity is refused", ",TitleOf32CharactersExactly______", 0},
+    {"class at capacity - 1", CLASS_FITS.c_str(), 0x500},
+    {"class at capacity is refused", CLASS_TOO_LONG.c_str(), 0},
+    {"title at capacity - 1", BY_TITLE_FITS.c_str(), 0x500},
+    {"title at capacity is refused", BY_TITLE_TOO_LONG.c_str(), 0},
 };
 
 intptr_t FindWindowByText(const char *text)
@@ -54,13 +65,21 @@ intptr_t FindWindowByText(const char *text)
     return answer;
 }
 
-TEST(WindowLookup, Table)
+void PrintTo(const LookupCase &c, std::ostream *out)
+{
+    *out << c.name << " [" << c.text << "]";
+}
+
+class WindowLookupTable : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(WindowLookupTable, FindsTheWindow)
 {
     HostSetWindows(WINDOWS, sizeof WINDOWS / sizeof WINDOWS[0]);
-    for (const LookupCase &c : LOOKUP_CASES)
-        EXPECT_EQ(c.expected, FindWindowByText(c.text)) << c.name << " [" << c.text << "]";
+    EXPECT_EQ(GetParam().expected, FindWindowByText(GetParam().text));
     HostSetWindows(nullptr, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowLookupTable, testing::ValuesIn(LOOKUP_CASES), CaseName());
 
 TEST(WindowLookup, BothEmptyDoesNotMeanAnyWindow)
 {

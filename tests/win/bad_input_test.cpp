@@ -52,29 +52,17 @@ std::vector<HWND> CreateWindows(const std::vector<WindowSpec> &table)
     return windows;
 }
 
-std::string FileNameOf(const Row &row, const std::string &folder)
-{
-    if (row.fileName == FIXTURE)
-        return folder + "fixture.bin";
-    if (row.fileName >= HIGH_NAME)
-        return folder + HighFileNames()[row.fileName - HIGH_NAME];
-    return FileNameOfLength(folder, '\\', row.fileName);
-}
-
 void RunRow(QZSETUP_API_PROC api, const Row &row, const std::string &folder,
-            const std::vector<HWND> &windows)
+            const std::vector<int32_t> &handles)
 {
-    const std::string fileName = FileNameOf(row, folder);
-    if (row.code == SETUP_CMD_FIND_TEXT && row.fileName >= 0 && row.fileName < HIGH_NAME)
-        CHECK_EQ(row.fileName, fileName.size(), "%s: length of the name made", row.name.c_str());
+    const std::string fileName = PathOf(row.file, folder, '\\');
+    if (row.file.kind == FileName::OF_LENGTH)
+        CHECK_EQ(row.file.value, fileName.size(), "%s: length of the name made", row.name.c_str());
     const std::string argument = Argument(row, fileName);
     GuardedText guarded = PlaceBeforeGuard(argument);
     int32_t command = row.code;
     int32_t answer = api(0, &command, guarded.text);
-    int32_t expected = row.expected;
-    if (row.code == SETUP_CMD_FIND_WINDOW && row.expected != 0)
-        expected = (int32_t)(INT_PTR)windows[row.expected - 1];
-    CHECK_EQ(expected, answer, "%s", row.name.c_str());
+    CHECK_EQ(ExpectedAnswer(row, handles), answer, "%s", row.name.c_str());
     CHECK_EQ(answer, command, "%s: the command value holds the answer", row.name.c_str());
     CHECK_EQ(1, argument == guarded.text, "%s: the argument text is unchanged", row.name.c_str());
     Release(guarded);
@@ -99,8 +87,11 @@ int main()
                  path.c_str(), GetLastError());
 
     const std::vector<HWND> windows = CreateWindows(Windows());
+    std::vector<int32_t> handles;
+    for (HWND window : windows)
+        handles.push_back((int32_t)(INT_PTR)window);
     for (const Row &row : Rows())
-        RunRow(api, row, folder, windows);
+        RunRow(api, row, folder, handles);
 
     // A code without a command is handed a text in an inaccessible page: reading it would crash.
     for (int32_t code : CodesWithoutCommand()) {

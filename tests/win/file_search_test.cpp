@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_input_cases.h"
 #include "search_cases.h"
 #include "wine_fixtures.h"
 
@@ -48,8 +49,7 @@ void RunSearchCase(QZSETUP_API_PROC api, const std::string &folder, const Search
 
 void RunCodesWithoutCommand(QZSETUP_API_PROC api)
 {
-    const int32_t codes[] = {0, 999, -1, 1001, 1003, 2000, 0x7fffffff, (int32_t)0x80000000};
-    for (int32_t code : codes) {
+    for (int32_t code : bad_input::CodesWithoutCommand()) {
         int32_t command = code;
         int32_t answer = api(0, &command, NULL);
         CHECK_EQ(SETUP_RESULT_NO_COMMAND, answer, "code %ld", (long)code);

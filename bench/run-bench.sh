@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # `make bench`: the throughput of command 1000 (QZSETUP.dll under Wine) on files of a few hundred MB,
-# beside the rate at which ReadFile alone delivers the same file 32,768 bytes at a time (the
-# ceiling), GNU grep -F with the same spread text, and the literal byte-by-byte search the library
+# beside the rate at which ReadFile alone delivers the same file a chunk at a time (the ceiling), GNU grep -F with the same spread text, and the literal byte-by-byte search the library
 # used to do. The files are made in a temporary folder, read once to warm the page cache, and
 # removed afterwards. Every text is absent, so each search reads its whole file.
 # BENCH_MB sets the size of each file (default 256), BENCH_REPEATS the runs of which the best counts.
@@ -10,9 +9,8 @@ set -euo pipefail
 size="${BENCH_MB:-256}"
 repeats="${BENCH_REPEATS:-3}"
 
-if [[ ! -f "$build/win/CMakeCache.txt" ]]; then
-  cmake --no-warn-unused-cli -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-fi
+cmake --no-warn-unused-cli -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake "${build_settings[@]}" \
+  >/dev/null
 cmake --build "$build/win" -j "$(nproc)" --target qzsetup search_bench >/dev/null
 mkdir -p "$build/bench"
 g++ -O2 -std=c++17 -o "$build/bench/make_workload" bench/make_workload.cpp

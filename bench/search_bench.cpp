@@ -1,5 +1,5 @@
 // Win32 benchmark of command 1000, run under Wine by run-bench.sh: on one file, the rate at which a
-// loop of 32,768-byte ReadFile calls delivers it (the ceiling), the rate of command 1000 through
+// loop of ReadFile calls of the library's chunk size delivers it (the ceiling), the rate of command 1000 through
 // the export of QZSETUP.dll, and that of the literal byte-by-byte search per piece that the
 // library used to do. Each figure is the best of several runs, in MB/s (10^6 bytes a second).
 //   search_bench DLL FILE TEXT REPEATS  ->  "read dll literal answer"
@@ -8,14 +8,15 @@
 #include <string.h>
 #include <windows.h>
 
-#include "gate_phrase.h"
+#include <string>
+
 #include "literal_search.h"
 #include "qzsetup.h"
+#include "search_cases.h"
 
 namespace {
 
-const DWORD CHUNK = 32768;
-char block[CHUNK + 16];
+char block[SEARCH_BUFFER_SIZE];
 
 double Now()
 {
@@ -42,21 +43,12 @@ long long ReadAll(const char *path, const char *pattern)
         return -1;
     long long total = 0;
     DWORD read = 0;
-    while (ReadFile(file, block, CHUNK, &read, NULL) && read > 0) {
+    while (ReadFile(file, block, SEARCH_CHUNK_SIZE, &read, NULL) && read > 0) {
         total += read;
         if (pattern == NULL)
             continue;
         block[read] = '\0';
-        const char *piece = block;
-        int remaining = static_cast<int>(read);
-        bool found = false;
-        while (remaining > 0 && !found) {
-            found = LiteralFind(piece, pattern) != NULL;
-            int length = lstrlenA(piece);
-            piece += length + 1;
-            remaining -= length + 1;
-        }
-        if (found)
+        if (LiteralFirstInChunk(block, static_cast<int>(read), pattern) >= 0)
             break;
     }
     CloseHandle(file);
@@ -93,16 +85,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "cannot load %s or read %s\n", argv[1], path);
         return 2;
     }
-    char argument[400];
-    snprintf(argument, sizeof argument, "%s,%s,%s", path, SEARCH_GATE_PHRASE, text);
-    char spread[128];
-    int length = 0;
-    for (int i = 0; text[i] != '\0' && length < 125; i++) {
-        if (i > 0)
-            spread[length++] = ' ';
-        spread[length++] = text[i];
-    }
-    spread[length] = '\0';
+    const std::string argument = std::string(path) + "," + search_cases::GATE + "," + text;
+    const std::string spread = search_cases::Spread(text);
 
     double bestRead = 1e30, bestDll = 1e30, bestLiteral = 1e30;
     int answer = -1;
@@ -113,14 +97,14 @@ int main(int argc, char **argv)
         double read = Now() - start;
         start = Now();
         int32_t command = SETUP_CMD_FIND_TEXT;
-        answer = api(0, &command, argument);
+        answer = api(0, &command, argument.c_str());
         double dll = Now() - start;
         bestRead = read < bestRead ? read : bestRead;
         bestDll = dll < bestDll ? dll : bestDll;
     }
     // The literal search is slow on some data; once is enough to show how slow.
     double start = Now();
-    ReadAll(path, spread);
+    ReadAll(path, spread.c_str());
     bestLiteral = Now() - start;
     double mb = static_cast<double>(size) / 1e6;
     printf("%.0f %.0f %.0f %d\n", mb / bestRead, mb / bestDll, mb / bestLiteral, answer);

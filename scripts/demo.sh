@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Shows the built library answering under Wine, through qzcall.exe: one real file text search, one
-# window lookup, one code without a command.
+# Shows the built library answering under Wine, through qzcall.exe: one real file text search with the
+# gate phrase the build compiled in and once with another, one window lookup, one code without a
+# command.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
+gate=$(<"$build/win/generated/gate_phrase.txt")
 wine_ready
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
 printf 'log\0install: R e a d y\0' > "$sample/setup.log"
-echo "dist/QZSETUP.dll searching a sample file for the spread form of \"Ready\":"
-wine dist/qzcall.exe 1000 "Z:${sample//\//\\}\\setup.log,Marble Crossings,Ready" || true
+log="Z:${sample//\//\\}\\setup.log"
+echo "dist/QZSETUP.dll searching a sample file for the spread form of \"Ready\", with the gate phrase \"$gate\":"
+wine dist/qzcall.exe 1000 "$log,$gate,Ready" || true
+echo "the same with another phrase, \"${gate%?}\":"
+wine dist/qzcall.exe 1000 "$log,${gate%?},Ready" || true
 echo "a window of a class nobody opened, then a code without a command:"
 wine dist/qzcall.exe 1002 "MyAppWindow" || true
 wine dist/qzcall.exe 7 "" || true

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every test: the host trees (unit tests over the stand-in, plain with valgrind, under sanitizers,
-# and the fuzzer) and the Windows tree (the real DLL under
-# Wine, its identity, a reproducible build). Meant to run under one xvfb-run, so that every Wine
-# process shares one display. Ends with one line: N passed, N failed.
+# and the fuzzer) and the Windows tree (the real DLL under Wine, its identity, a reproducible build),
+# all with the gate phrase GATE_PHRASE or the default; then the host tables and the Wine search
+# table again with another phrase. Meant to run under one xvfb-run, so that every Wine process
+# shares one display. Ends with one line: N passed, N failed.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
@@ -10,11 +11,12 @@ passed=0
 failed=0
 skipped=0
 
-# Runs one ctest tree and adds its figures to the totals.
+# Runs one ctest tree (with ctest's further arguments, if any) and adds its figures to the totals.
 run_ctest() {
   local tree=$1 log
+  shift
   log=$(mktemp)
-  ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+  ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$log"
   local line total bad skip
   line=$(grep -E 'tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [[ -z "$line" ]]; then
@@ -34,12 +36,19 @@ run_ctest() {
     sed "s|^figures: |figures ($(basename "$tree")): |" || true
 }
 
+# build_tree NAME [--target T...] [CMAKE_ARGS...]: configures with the build settings, then builds
+# the whole tree or only the targets named.
 build_tree() {
-  local name=$1
+  local name=$1 targets=()
   shift
+  while [[ ${1:-} == --target ]]; do
+    targets+=(--target "$2")
+    shift 2
+  done
   echo "== building the $name tree"
-  if ! { cmake --no-warn-unused-cli -S . -B "$build/$name" "$@" >/dev/null && cmake --build "$build/$name" -j "$(nproc)" >/dev/null; }; then
-    cmake --build "$build/$name" 2>&1 | tail -n 40
+  if ! { cmake --no-warn-unused-cli -S . -B "$build/$name" "${build_settings[@]}" "$@" >/dev/null &&
+         cmake --build "$build/$name" -j "$(nproc)" "${targets[@]}" >/dev/null; }; then
+    cmake --build "$build/$name" "${targets[@]}" 2>&1 | tail -n 40
     echo "the $name tree does not build"
     failed=$((failed + 1))
     return 1
@@ -68,8 +77,24 @@ if build_tree win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake; then
   echo "== Windows tests under Wine"
   wine_ready
   run_ctest "$build/win"
-  wineserver -k 2>/dev/null || true
 fi
+
+# The gate phrase is a build setting: the tables that depend on it run again in small trees built
+# with another phrase (one the first run did not use), so that a phrase a user picks is tested too.
+first_phrase=$(cat "$build/host/generated/gate_phrase.txt" 2>/dev/null || true)
+other_phrase="Blue Harbour"
+[[ $first_phrase == "$other_phrase" ]] && other_phrase="Quiet Lantern"
+build_settings=("-DQZSETUP_GATE_PHRASE=$other_phrase")
+if build_tree host-phrase --target qzsetup_unit_tests; then
+  echo "== host tables with the gate phrase \"$other_phrase\""
+  run_ctest "$build/host-phrase" -E '^valgrind'
+fi
+if build_tree win-phrase --target file_search_test -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake; then
+  echo "== Wine search table with the gate phrase \"$other_phrase\""
+  wine_ready
+  run_ctest "$build/win-phrase" -R '^wine\.file_search_test$'
+fi
+wineserver -k 2>/dev/null || true
 
 echo
 echo "$passed passed, $failed failed, $skipped skipped"

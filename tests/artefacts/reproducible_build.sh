@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Two clean builds of the DLL and its import library, from folders of different names and depths,
-# must give the same bytes. Usage: reproducible_build.sh SOURCE_DIR
+# must give the same bytes, with the gate phrase of the tree that runs the check.
+# Usage: reproducible_build.sh SOURCE_DIR GATE_PHRASE
 set -euo pipefail
 source_dir=$1
+gate=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for tree in one "second/tree"; do
-  cmake -S "$source_dir" -B "$work/$tree" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-i686.cmake" >/dev/null
+  cmake -S "$source_dir" -B "$work/$tree" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-i686.cmake" \
+    "-DQZSETUP_GATE_PHRASE=$gate" >/dev/null
   cmake --build "$work/$tree" --target qzsetup qzsetup_implib -j 4 >/dev/null
 done
 status=0

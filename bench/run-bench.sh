@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make bench`: the throughput of command 1000 (QZSETUP.dll under Wine) on files of a few hundred MB,
-# beside the rate at which ReadFile alone delivers the same file a chunk at a time (the ceiling), GNU grep -F with the same spread text, and the literal byte-by-byte search the library
-# used to do. The files are made in a temporary folder, read once to warm the page cache, and
-# removed afterwards. Every text is absent, so each search reads its whole file.
+# beside the rate at which ReadFile alone delivers the same file a chunk at a time (the ceiling),
+# GNU grep -F with the same spread text, and the literal byte-by-byte search of each piece. The files
+# are made in a temporary folder, read once to warm the page cache, and removed afterwards. Every
+# text is absent, so each search reads its whole file.
 # BENCH_MB sets the size of each file (default 256), BENCH_REPEATS the runs of which the best counts.
 set -euo pipefail
 . "$(dirname "$0")/../scripts/common.sh"

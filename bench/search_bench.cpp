@@ -1,7 +1,7 @@
 // Win32 benchmark of command 1000, run under Wine by run-bench.sh: on one file, the rate at which a
-// loop of ReadFile calls of the library's chunk size delivers it (the ceiling), the rate of command 1000 through
-// the export of QZSETUP.dll, and that of the literal byte-by-byte search per piece that the
-// library used to do. Each figure is the best of several runs, in MB/s (10^6 bytes a second).
+// loop of ReadFile calls of the library's chunk size delivers it (the ceiling), the rate of command
+// 1000 through the export of QZSETUP.dll, and that of the literal byte-by-byte search of each piece
+// (literal_search.h). Each figure is the best of several runs, in MB/s (10^6 bytes a second).
 //   search_bench DLL FILE TEXT REPEATS  ->  "read dll literal answer"
 #include <stdio.h>
 #include <stdlib.h>

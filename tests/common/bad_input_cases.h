@@ -2,9 +2,8 @@
 // field of both commands at lengths 0, capacity - 1, capacity, capacity + 1 and ten times capacity
 // (the gate phrase also at the length of the phrase this build compiled in), then every byte from
 // 0x80 to 0xFF and double-byte lead bytes in every field. The capacities are the library's own, from
-// its headers. Each platform
-// creates the files and windows named here and checks every row with the argument text placed
-// right before an inaccessible page.
+// its headers. Each platform creates the files and windows named here and checks every row with the
+// argument text placed right before an inaccessible page.
 //
 // Field values are cut from one repeating alphabet, so a value one byte too long begins with the
 // value that fits. A library that shortened a field instead of refusing it would find the fixture
@@ -14,10 +13,9 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 #include "../../queries/file_search.h"
 #include "../../queries/window_lookup.h"
@@ -127,8 +125,8 @@ inline std::vector<std::string> LongFixtureNames(const std::string &folder)
 }
 
 // The windows the rows look for, from the top of the z-order down. The first two share a title,
-// so that the first one must come first; class names as long as their field exist though they can
-// never be asked for.
+// so that the first one must come first; a class name as long as its field's capacity exists though
+// no caller can ask for it.
 struct WindowSpec {
     std::string className;
     std::string title;

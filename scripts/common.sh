@@ -5,6 +5,10 @@
 # program.
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build="${QZSETUP_BUILD:-$PWD/build}"
+export WINEPREFIX="$build/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # GATE_PHRASE (make GATE_PHRASE="...") sets the gate phrase of every tree configured; without it a
 # tree goes back to the default in cmake/gate_phrase.cmake, whatever it was configured with before.
@@ -13,10 +17,6 @@ if [[ -n "${GATE_PHRASE:-}" ]]; then
 else
   build_settings=(-UQZSETUP_GATE_PHRASE)
 fi
-export WINEPREFIX="$build/wineprefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
 
 wine_ready() {
   mkdir -p "$WINEPREFIX"

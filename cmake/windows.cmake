@@ -10,6 +10,7 @@ configure_file(${CMAKE_SOURCE_DIR}/platform/win/version.rc.in ${CMAKE_BINARY_DIR
                @ONLY)
 add_library(qzsetup SHARED ${QZSETUP_SOURCES}
   platform/win/dll_entry.cpp
+  platform/win/search_level.cpp
   platform/win/qzsetup.def
   ${CMAKE_BINARY_DIR}/generated/version.rc
   platform/win/freestanding.cpp)

@@ -22,6 +22,7 @@ int SpreadText(const char *text, char *spread)
 
 int32_t ScanChunks(HANDLE file, char *buffer, const char *spread)
 {
+    const int level = BestSearchLevel();
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file, buffer, SEARCH_CHUNK_SIZE, &read, NULL) || read == 0)
@@ -32,7 +33,7 @@ int32_t ScanChunks(HANDLE file, char *buffer, const char *spread)
         // The spread text holds no NUL, so it lies in one piece wherever it occurs in the chunk:
         // one search over the whole chunk answers as a search of each piece in turn. An empty text
         // matches the chunk's first piece, and a chunk of at least one byte has one.
-        if (FindSubstring(buffer, static_cast<int>(read), spread) != nullptr)
+        if (FindSubstring(buffer, static_cast<int>(read), spread, level) != nullptr)
             return 1;
     }
 }
@@ -43,6 +44,12 @@ int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const ch
                               FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
+    // A pipe, a console or a serial port opens like a file, but ReadFile on it waits until
+    // something writes, which may be never: only a disk file is searched.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return 0;
+    }
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SEARCH_BUFFER_SIZE);
     if (block == NULL) {
         CloseHandle(file);

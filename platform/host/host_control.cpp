@@ -2,6 +2,8 @@
 // across threads, and the declared list of top-level windows.
 #include "host_internal.h"
 
+#include "../win32.h"
+
 #include <atomic>
 #include <mutex>
 #include <stdio.h>
@@ -13,6 +15,7 @@ thread_local int failAt[HOST_CALL_COUNT];
 thread_local int callsSeen[HOST_CALL_COUNT];
 thread_local HostCall journal[HOST_JOURNAL_SIZE];
 thread_local int journalLength;
+thread_local int searchLevelCap = SEARCH_LEVEL_COUNT - 1;
 
 std::atomic<int> openFiles{0};
 std::atomic<int> liveBlocks{0};
@@ -72,7 +75,7 @@ intptr_t HostMatchWindow(LPCSTR className, LPCSTR title)
 const char *HostCallName(HostCall call)
 {
     static const char *const names[HOST_CALL_COUNT] = {
-        "CreateFileA", "ReadFile",  "CloseHandle", "GlobalAlloc",
+        "CreateFileA", "GetFileType",  "ReadFile",   "CloseHandle", "GlobalAlloc",
         "GlobalLock",  "GlobalUnlock", "GlobalFree", "FindWindowA",
     };
     return call >= 0 && call < HOST_CALL_COUNT ? names[call] : "?";
@@ -88,6 +91,16 @@ void HostClearFaults()
 {
     memset(failAt, 0, sizeof failAt);
     memset(callsSeen, 0, sizeof callsSeen);
+}
+
+void HostCapSearchLevel(int level)
+{
+    searchLevelCap = level;
+}
+
+int HostSearchLevelCap()
+{
+    return searchLevelCap;
 }
 
 void HostClearJournal()

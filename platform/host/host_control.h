@@ -1,5 +1,6 @@
 // Test equipment for the host stand-in: make any one platform call fail, see the order in which
-// resources were acquired and released, and declare the top-level windows that FindWindowA sees.
+// resources were acquired and released, declare the top-level windows that FindWindowA sees, and
+// cap the search kernel a thread may use.
 // Product code never includes this header. Fault switches and the journal are per thread, so
 // threads that test at the same time do not see each other's faults.
 #ifndef QZSETUP_HOST_CONTROL_H
@@ -9,6 +10,7 @@
 
 enum HostCall {
     HOST_CREATE_FILE,
+    HOST_GET_FILE_TYPE,
     HOST_READ_FILE,
     HOST_CLOSE_HANDLE,
     HOST_GLOBAL_ALLOC,
@@ -25,6 +27,11 @@ const char *HostCallName(HostCall call);
 // GlobalUnlock and GlobalFree still release what they were given, then report the failure.
 void HostFailCall(HostCall call, int nth);
 void HostClearFaults();
+
+// The search kernels BestSearchLevel offers this thread: the processor's best, as the DLL would
+// see it, but no higher than the cap. HostCapSearchLevel(SEARCH_LEVEL_COUNT - 1) lifts the cap.
+int HostProcessorSearchLevel();
+void HostCapSearchLevel(int level);
 
 // The journal of calls made on this thread since the last clear, oldest first.
 const int HOST_JOURNAL_SIZE = 256;

@@ -12,6 +12,9 @@ void HostCountFiles(int change);
 void HostCountBlocks(int change);
 void HostCountLocks(int change);
 
+// The cap HostCapSearchLevel set on this thread.
+int HostSearchLevelCap();
+
 // The handle of the topmost declared window that matches, or 0.
 intptr_t HostMatchWindow(LPCSTR className, LPCSTR title);
 

@@ -3,6 +3,8 @@
 // to fail and is written to a per-thread journal (host_control.cpp).
 #include "host_internal.h"
 
+#include "../processor_level.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +15,7 @@ namespace {
 
 struct HostFile {
     int fd;
+    DWORD type; // FILE_TYPE_DISK, _CHAR or _PIPE
 };
 
 const uint32_t BLOCK_MAGIC = 0x51A7B10Cu;
@@ -40,8 +43,10 @@ int LowerAscii(int c)
 // The three release calls fail late: a failure switched on for them is reported after the resource
 // was released, so that a test sees how the library takes the report without leaking for real.
 
-// Only the one way the library opens files is served: reading an existing regular file. Anything
-// else is refused, so a change in how the library opens files shows up as a failing test.
+// Only the one way the library opens files is served: reading an existing file, a FIFO or a device.
+// Anything else is refused, so a change in how the library opens files shows up as a failing test.
+// A FIFO is opened without waiting for a writer, as Windows opens a pipe whose server is there; a
+// directory is refused, as Windows refuses one without FILE_FLAG_BACKUP_SEMANTICS.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flags, HANDLE templateFile)
 {
@@ -51,11 +56,20 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         security != NULL || disposition != OPEN_EXISTING || templateFile != NULL ||
         (flags & ~FILE_FLAG_SEQUENTIAL_SCAN) != 0)
         return INVALID_HANDLE_VALUE;
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    DWORD type = FILE_TYPE_UNKNOWN;
+    if (fstat(fd, &info) == 0) {
+        if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))
+            type = FILE_TYPE_DISK;
+        else if (S_ISCHR(info.st_mode))
+            type = FILE_TYPE_CHAR;
+        else if (S_ISFIFO(info.st_mode))
+            type = FILE_TYPE_PIPE;
+    }
+    if (type == FILE_TYPE_UNKNOWN) {
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
@@ -65,8 +79,16 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         return INVALID_HANDLE_VALUE;
     }
     file->fd = fd;
+    file->type = type;
     HostCountFiles(1);
     return file;
+}
+
+DWORD GetFileType(HANDLE handle)
+{
+    if (!HostEnter(HOST_GET_FILE_TYPE) || handle == NULL || handle == INVALID_HANDLE_VALUE)
+        return FILE_TYPE_UNKNOWN;
+    return static_cast<HostFile *>(handle)->type;
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
@@ -174,4 +196,15 @@ HWND FindWindowA(LPCSTR className, LPCSTR title)
     if (!HostEnter(HOST_FIND_WINDOW))
         return NULL;
     return reinterpret_cast<HWND>(HostMatchWindow(className, title));
+}
+
+int HostProcessorSearchLevel()
+{
+    return ProcessorSearchLevel();
+}
+
+int BestSearchLevel()
+{
+    int level = ProcessorSearchLevel();
+    return level < HostSearchLevelCap() ? level : HostSearchLevelCap();
 }

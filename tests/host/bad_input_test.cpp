@@ -10,6 +10,7 @@
 #include "guarded_bytes.h"
 #include "host_control.h"
 #include "qzsetup.h"
+#include "search_levels.h"
 #include "temp_folder.h"
 
 namespace bad_input {
@@ -28,7 +29,7 @@ intptr_t HandleOf(size_t index)
     return static_cast<intptr_t>(0x1000 + 0x10 * index);
 }
 
-class BadInputTable : public testing::TestWithParam<Row> {
+class BadInputTable : public TableAtEachSearchLevel<Row> {
 protected:
     static void SetUpTestSuite()
     {
@@ -53,7 +54,7 @@ TempFolder *BadInputTable::folder_ = nullptr;
 
 TEST_P(BadInputTable, AnswersAndLeavesTheTextAlone)
 {
-    const Row &row = GetParam();
+    const Row &row = std::get<1>(GetParam());
     const std::string fileName = PathOf(row.file, Folder(), '/');
     if (row.file.kind == FileName::OF_LENGTH)
         ASSERT_EQ(static_cast<size_t>(row.file.value), fileName.size());
@@ -85,7 +86,7 @@ TEST_P(BadInputTable, AnswersAndLeavesTheTextAlone)
     EXPECT_EQ(0, HostLiveBlocks());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTable, testing::ValuesIn(Rows()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTable, EachSearchLevelWith(Rows()), SearchLevelRowName());
 
 class CodeWithoutCommand : public testing::TestWithParam<int32_t> {};
 

@@ -2,7 +2,11 @@
 // failure of a platform call, with the order in which resources are acquired and released.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../queries/file_search.h"
@@ -11,6 +15,7 @@
 #include "host_control.h"
 #include "qzsetup.h"
 #include "search_cases.h"
+#include "search_levels.h"
 #include "temp_folder.h"
 
 namespace search_cases {
@@ -73,24 +78,58 @@ TEST(SpreadText, TheLongestTextOfItsField)
     EXPECT_EQ(static_cast<size_t>(SPREAD_TEXT_LONGEST), strlen(spread));
 }
 
-TEST(FindSubstring, FirstOccurrenceWithinTheBytes)
+class FindSubstringAt : public AtEachSearchLevel {};
+
+TEST_P(FindSubstringAt, FirstOccurrenceWithinTheBytes)
 {
+    const int level = Level();
     const char *piece = "xa bxa b";
-    EXPECT_EQ(piece + 1, FindSubstring(piece, 8, "a b"));
-    EXPECT_EQ(piece, FindSubstring(piece, 8, ""));
-    EXPECT_EQ(nullptr, FindSubstring(piece, 8, "A b"));
-    EXPECT_EQ(nullptr, FindSubstring(piece, 8, "b x a b x"));
-    EXPECT_EQ(nullptr, FindSubstring(piece, 3, "a b x"));
-    EXPECT_EQ(nullptr, FindSubstring("", 0, "a"));
+    EXPECT_EQ(piece + 1, FindSubstring(piece, 8, "a b", level));
+    EXPECT_EQ(piece, FindSubstring(piece, 8, "", level));
+    EXPECT_EQ(nullptr, FindSubstring(piece, 8, "A b", level));
+    EXPECT_EQ(nullptr, FindSubstring(piece, 8, "b x a b x", level));
+    EXPECT_EQ(nullptr, FindSubstring(piece, 3, "a b x", level));
+    EXPECT_EQ(nullptr, FindSubstring("", 0, "a", level));
     const char *empty = "";
-    EXPECT_EQ(empty, FindSubstring(empty, 0, ""));
+    EXPECT_EQ(empty, FindSubstring(empty, 0, "", level));
+    // Longer than any spread text the command makes: refused, not searched past its state.
+    const std::string longer(SEARCH_PATTERN_LONGEST + 1, 'a');
+    EXPECT_EQ(nullptr, FindSubstring(longer.c_str(), static_cast<int>(longer.size()), longer.c_str(), level));
 }
 
-class SearchTable : public testing::TestWithParam<SearchCase> {};
+INSTANTIATE_TEST_SUITE_P(Kernels, FindSubstringAt, testing::ValuesIn(SearchLevelsOfThisMachine()),
+                         SearchLevelRowName());
+
+// The kernel the processor offers, where the run says which it must be (the emulated processors of
+// the 32-bit run set QZSETUP_EXPECTED_SEARCH_LEVEL); elsewhere only that it is a known one.
+TEST(BestSearchLevel, IsWhatTheProcessorOffers)
+{
+    EXPECT_EQ(HostProcessorSearchLevel(), BestSearchLevel());
+    ASSERT_GE(BestSearchLevel(), SEARCH_LEVEL_PORTABLE);
+    ASSERT_LT(BestSearchLevel(), SEARCH_LEVEL_COUNT);
+    const char *expected = getenv("QZSETUP_EXPECTED_SEARCH_LEVEL");
+    if (expected == nullptr)
+        GTEST_SKIP() << "no expected level for this processor; it offers " << SearchLevelName(BestSearchLevel());
+    EXPECT_EQ(expected, SearchLevelName(BestSearchLevel()));
+    printf("figures: the processor offers the %s search kernel\n", SearchLevelName(BestSearchLevel()).c_str());
+}
+
+TEST(BestSearchLevel, CappedPerThread)
+{
+    HostCapSearchLevel(SEARCH_LEVEL_PORTABLE);
+    EXPECT_EQ(SEARCH_LEVEL_PORTABLE, BestSearchLevel());
+    int other = -1;
+    std::thread([&] { other = BestSearchLevel(); }).join();
+    EXPECT_EQ(HostProcessorSearchLevel(), other) << "a cap on one thread reached another";
+    HostCapSearchLevel(SEARCH_LEVEL_COUNT - 1);
+    EXPECT_EQ(HostProcessorSearchLevel(), BestSearchLevel());
+}
+
+class SearchTable : public TableAtEachSearchLevel<SearchCase> {};
 
 TEST_P(SearchTable, AnswersAsExpected)
 {
-    const SearchCase &c = GetParam();
+    const SearchCase &c = std::get<1>(GetParam());
     if (c.kind == HELD_FOR_WRITING)
         GTEST_SKIP() << "POSIX files have no share modes; checked under Wine";
     TempFolder folder;
@@ -106,7 +145,7 @@ TEST_P(SearchTable, AnswersAsExpected)
     EXPECT_EQ(0, HostLiveBlocks());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SearchTable, testing::ValuesIn(Cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SearchTable, EachSearchLevelWith(Cases()), SearchLevelRowName());
 
 TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
 {
@@ -134,7 +173,8 @@ struct FailureCase {
 
 std::vector<FailureCase> FailureCases()
 {
-    const std::vector<HostCall> acquire = {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_GLOBAL_LOCK};
+    const std::vector<HostCall> acquire = {HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_GLOBAL_ALLOC,
+                                           HOST_GLOBAL_LOCK};
     const std::vector<HostCall> release = {HOST_GLOBAL_UNLOCK, HOST_GLOBAL_FREE, HOST_CLOSE_HANDLE};
     auto path = [&](std::vector<HostCall> middle) {
         std::vector<HostCall> calls = acquire;
@@ -144,10 +184,14 @@ std::vector<FailureCase> FailureCases()
     };
     return {
         {"open fails", HOST_CREATE_FILE, 1, GATE, 0, {HOST_CREATE_FILE}},
+        // A handle of no known type is not taken for a disk file.
+        {"file type fails", HOST_GET_FILE_TYPE, 1, GATE, 0,
+         {HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_CLOSE_HANDLE}},
         {"allocation fails", HOST_GLOBAL_ALLOC, 1, GATE, 0,
-         {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_CLOSE_HANDLE}},
+         {HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_GLOBAL_ALLOC, HOST_CLOSE_HANDLE}},
         {"lock fails", HOST_GLOBAL_LOCK, 1, GATE, 0,
-         {HOST_CREATE_FILE, HOST_GLOBAL_ALLOC, HOST_GLOBAL_LOCK, HOST_GLOBAL_FREE, HOST_CLOSE_HANDLE}},
+         {HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_GLOBAL_ALLOC, HOST_GLOBAL_LOCK, HOST_GLOBAL_FREE,
+          HOST_CLOSE_HANDLE}},
         {"wrong gate phrase: the file is not read", HOST_CALL_COUNT, 0, WrongGate(), 0, path({})},
         {"first read fails", HOST_READ_FILE, 1, GATE, 0, path({HOST_READ_FILE})},
         {"second read fails", HOST_READ_FILE, 2, GATE, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
@@ -196,5 +240,46 @@ TEST_P(SearchFailures, ReleaseInReverseOrderAndAnswerZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SearchFailures, testing::ValuesIn(FailureCases()), CaseName());
+
+// Names that open something other than a disk file: a FIFO nobody writes to, whose read would wait
+// forever, and character devices, one of which never ends (with an empty text, any byte read would
+// answer 1). Each is closed again before any memory is taken, and nothing is read.
+struct DeviceCase {
+    const char *name;
+    const char *path; // null: a FIFO without a writer, made for the row
+    const char *text;
+};
+
+const DeviceCase DEVICE_CASES[] = {
+    {"a FIFO without a writer", nullptr, "Ready"},
+    {"a FIFO without a writer, empty text", nullptr, ""},
+    {"a device that never ends, empty text", "/dev/zero", ""},
+    {"an empty device, empty text", "/dev/null", ""},
+};
+
+void PrintTo(const DeviceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OnlyDiskFiles : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(OnlyDiskFiles, AreRead)
+{
+    const DeviceCase &c = GetParam();
+    TempFolder folder;
+    std::string path = c.path != nullptr ? c.path : folder.Path() + "/fifo";
+    if (c.path == nullptr)
+        ASSERT_EQ(0, mkfifo(path.c_str(), 0600)) << "mkfifo " << path;
+    HostClearJournal();
+    EXPECT_EQ(0, FindText(path, GATE, c.text));
+    std::vector<HostCall> journal;
+    for (int i = 0; i < HostJournalLength(); i++)
+        journal.push_back(HostJournalEntry(i));
+    EXPECT_EQ(Names({HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_CLOSE_HANDLE}), Names(journal));
+    EXPECT_EQ(0, HostOpenFiles());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OnlyDiskFiles, testing::ValuesIn(DEVICE_CASES), CaseName());
 
 } // namespace

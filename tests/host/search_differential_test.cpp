@@ -15,6 +15,7 @@
 #include "guarded_bytes.h"
 #include "literal_search.h"
 #include "search_cases.h"
+#include "search_levels.h"
 #include "temp_folder.h"
 
 namespace {
@@ -60,13 +61,14 @@ std::vector<int> NextOccurrences(const std::string &data, const std::string &pat
 }
 
 // Searches data from every offset up to through, each time for the first occurrence at or after it.
-void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what)
+void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what,
+                          int level)
 {
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     std::vector<int> next = NextOccurrences(data, pattern);
     const char *bytes = guarded.Place(data);
     for (int from = 0; from <= through; from++) {
-        const char *found = FindSubstring(bytes + from, static_cast<int>(data.size()) - from, pattern.c_str());
+        const char *found = FindSubstring(bytes + from, static_cast<int>(data.size()) - from, pattern.c_str(), level);
         int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
         ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", pattern \"" << pattern << "\"";
     }
@@ -120,7 +122,10 @@ std::string RandomPattern(std::mt19937 &random, const std::string &data, int len
     return pattern;
 }
 
-TEST(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
+// Each test runs once per kernel the processor has, every search of it capped at that kernel.
+class SearchDifferential : public AtEachSearchLevel {};
+
+TEST_P(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
 {
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     std::vector<char> block(SEARCH_BUFFER_SIZE);
@@ -138,7 +143,7 @@ TEST(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
             block[data.size()] = '\0';
             int expected = LiteralFirstInChunk(block.data(), size, pattern.c_str());
             const char *bytes = guarded.Place(data);
-            const char *found = FindSubstring(bytes, size, pattern.c_str());
+            const char *found = FindSubstring(bytes, size, pattern.c_str(), Level());
             int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
             ASSERT_EQ(expected, got) << "seed " << seed << ", " << size << " bytes over \""
                                      << Printable(std::string(ALPHABETS[kind], ALPHABET_LENGTHS[kind]))
@@ -150,7 +155,7 @@ TEST(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
 // Data of two letters and a pattern of the same two make the two-byte filter pass a quarter of all
 // starts, so the search gives up on it somewhere. Searching from every offset before a planted
 // occurrence moves that point across it: no start may be skipped or searched twice when it does.
-TEST(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
+TEST_P(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
 {
     const int lengths[] = {2, 3, 5, 9, 16, 31, 32, 33, 47, LONGEST};
     for (int length : lengths) {
@@ -158,15 +163,15 @@ TEST(SearchDifferential, EveryOffsetWhereTheFilterGivesUp)
         std::string data = RandomBytes(random, "ab", 2, 1600);
         std::string pattern = RandomBytes(random, "ab", 2, length);
         data.replace(1200, length, pattern);
-        CheckFromEveryOffset(data, pattern, 1200, "random");
-        CheckFromEveryOffset(data.substr(0, 1200 + length), pattern, 1200, "random, ending with it");
+        CheckFromEveryOffset(data, pattern, 1200, "random", Level());
+        CheckFromEveryOffset(data.substr(0, 1200 + length), pattern, 1200, "random, ending with it", Level());
     }
 }
 
 // Periodic data and a stretch of it with one byte changed: both filters pass nearly every start of
 // the period, so the search ends up bit-parallel; searching from every offset before a planted
 // occurrence moves the points where it changes stage across it.
-TEST(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
+TEST_P(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
 {
     const int lengths[] = {2, 3, 5, 9, 17, 31, 32, 33, 47, LONGEST};
     for (int length : lengths) {
@@ -179,18 +184,19 @@ TEST(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
             std::string pattern = data.substr(random() % period, length);
             pattern[random() % length] ^= 'a' ^ 'b';
             data.replace(2000, length, pattern);
-            CheckFromEveryOffset(data, pattern, 2000, "period \"" + base + "\"");
-            CheckFromEveryOffset(data.substr(0, 2000 + length), pattern, 2000, "period \"" + base + "\", ending with it");
+            CheckFromEveryOffset(data, pattern, 2000, "period \"" + base + "\"", Level());
+            CheckFromEveryOffset(data.substr(0, 2000 + length), pattern, 2000, "period \"" + base + "\", ending with it", Level());
         }
     }
 }
 
 // A run of one letter over data of that letter broken at random places: every filter passes most
 // starts and fails each at a different byte, so no offset it learns helps, and the search ends up
-// bit-parallel. Patterns of 62 to 64 bytes, longer than the command makes, take another way there.
-TEST(SearchDifferential, RunsBrokenAtRandomPlaces)
+// bit-parallel. The portable kernel keeps patterns of up to 32 bytes in a 32-bit state, longer ones
+// in a 64-bit one.
+TEST_P(SearchDifferential, RunsBrokenAtRandomPlaces)
 {
-    const int lengths[] = {9, 17, 31, 32, 33, 47, LONGEST, 62, 64};
+    const int lengths[] = {9, 17, 31, 32, 33, 47, LONGEST - 1, LONGEST};
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
         std::string data(2500, 'a');
@@ -199,13 +205,13 @@ TEST(SearchDifferential, RunsBrokenAtRandomPlaces)
         std::string pattern(length, 'a');
         data[1999] = 'b'; // so that no occurrence begins before the planted one and overlaps it
         data.replace(2000, length, pattern);
-        CheckFromEveryOffset(data, pattern, 2000, "broken runs");
-        CheckFromEveryOffset(data.substr(0, 2000 + length), pattern, 2000, "broken runs, ending with it");
+        CheckFromEveryOffset(data, pattern, 2000, "broken runs", Level());
+        CheckFromEveryOffset(data.substr(0, 2000 + length), pattern, 2000, "broken runs, ending with it", Level());
     }
 }
 
 // Several chunks of small-alphabet data, with the pattern sometimes planted near a boundary.
-TEST(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)
+TEST_P(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)
 {
     TempFolder folder;
     for (int length = 1; length <= LONGEST; length++) {
@@ -230,7 +236,7 @@ TEST(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)
 // For every length, over filler the pattern never matches: found at a chunk's first byte and
 // ending at its last byte, not found across the boundary nor when the stale bytes of a longer
 // chunk before would complete it.
-TEST(SearchDifferential, ChunkEdgesForEveryLength)
+TEST_P(SearchDifferential, ChunkEdgesForEveryLength)
 {
     TempFolder folder;
     const std::string filler(CHUNK, 'x');
@@ -268,5 +274,8 @@ TEST(SearchDifferential, ChunkEdgesForEveryLength)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, SearchDifferential, testing::ValuesIn(SearchLevelsOfThisMachine()),
+                         SearchLevelRowName());
 
 } // namespace

@@ -1,0 +1,68 @@
+// The search kernels as a test parameter: every table that searches runs once per kernel this
+// processor can run. A fixture caps the thread's kernel at the row's level, so that every search
+// the test makes, through the export too, runs that kernel.
+#ifndef QZSETUP_SEARCH_LEVELS_H
+#define QZSETUP_SEARCH_LEVELS_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../../platform/win32.h"
+#include "case_name.h"
+#include "host_control.h"
+
+inline std::vector<int> SearchLevelsOfThisMachine()
+{
+    std::vector<int> levels;
+    for (int level = SEARCH_LEVEL_PORTABLE; level <= HostProcessorSearchLevel(); level++)
+        levels.push_back(level);
+    return levels;
+}
+
+inline std::string SearchLevelName(int level)
+{
+    static const char *const names[SEARCH_LEVEL_COUNT] = {"portable", "sse2"};
+    return level >= 0 && level < SEARCH_LEVEL_COUNT ? names[level] : "level" + std::to_string(level);
+}
+
+inline int LevelOf(int level)
+{
+    return level;
+}
+
+template <typename Row> int LevelOf(const std::tuple<int, Row> &param)
+{
+    return std::get<0>(param);
+}
+
+// Caps the kernel at the parameter's level for the test, and lifts the cap afterwards.
+template <typename Param> class SearchLevelFixture : public testing::TestWithParam<Param> {
+protected:
+    void SetUp() override { HostCapSearchLevel(Level()); }
+    void TearDown() override { HostCapSearchLevel(SEARCH_LEVEL_COUNT - 1); }
+    int Level() const { return LevelOf(this->GetParam()); }
+};
+
+// A test over the kernels alone, and a table over the kernels: a row per kernel and case.
+using AtEachSearchLevel = SearchLevelFixture<int>;
+template <typename Row> using TableAtEachSearchLevel = SearchLevelFixture<std::tuple<int, Row>>;
+
+template <typename Row> auto EachSearchLevelWith(const std::vector<Row> &rows)
+{
+    return testing::Combine(testing::ValuesIn(SearchLevelsOfThisMachine()), testing::ValuesIn(rows));
+}
+
+// Names such as sse2 or portable_spread_text_in_a_piece: the kernel, then the row's CaseName.
+struct SearchLevelRowName {
+    std::string operator()(const testing::TestParamInfo<int> &info) const { return SearchLevelName(info.param); }
+    template <typename Row> std::string operator()(const testing::TestParamInfo<std::tuple<int, Row>> &info) const
+    {
+        const testing::TestParamInfo<Row> row(std::get<1>(info.param), info.index);
+        return SearchLevelName(std::get<0>(info.param)) + "_" + CaseName()(row);
+    }
+};
+
+#endif

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Checks the identity of a built QZSETUP.dll: machine, the one export, the imports, the version block.
+"""Checks the identity of a built QZSETUP.dll: machine, image marks, the one export, the imports, the
+version block.
 
 Usage: check_identity.py QZSETUP.dll VERSION VERSION_TEXT    (Debian's python3-pefile)
   VERSION       the four numbers of the version block, as the build sets them (0.1.0.0)
@@ -31,6 +32,10 @@ def main(path, version, version_text):
     check("machine i386", 0x14C, pe.FILE_HEADER.Machine)
     check("is a DLL", True, pe.is_dll())
     check("no build time in the header", 0, pe.FILE_HEADER.TimeDateStamp)
+    check("subsystem Windows GUI", 2, pe.OPTIONAL_HEADER.Subsystem)  # IMAGE_SUBSYSTEM_WINDOWS_GUI
+    marks = pe.OPTIONAL_HEADER.DllCharacteristics
+    for name, bit in [("DYNAMIC_BASE", 0x0040), ("NX_COMPAT", 0x0100), ("NO_SEH", 0x0400)]:
+        check(f"marked {name}", True, bool(marks & bit))
 
     exports = pe.DIRECTORY_ENTRY_EXPORT
     check("module name", b"QZSETUP.dll", pe.get_string_at_rva(exports.struct.Name))
@@ -41,8 +46,8 @@ def main(path, version, version_text):
     check("imported libraries", ["KERNEL32.DLL", "USER32.DLL"], sorted(imports))
     check("imports of USER32", ["FindWindowA"], imports.get("USER32.DLL"))
     check("imports of KERNEL32",
-          sorted(["CreateFileA", "ReadFile", "CloseHandle", "GlobalAlloc", "GlobalLock",
-                  "GlobalUnlock", "GlobalFree", "lstrlenA", "lstrcmpiA"]),
+          sorted(["CreateFileA", "GetFileType", "ReadFile", "CloseHandle", "GlobalAlloc",
+                  "GlobalLock", "GlobalUnlock", "GlobalFree", "lstrlenA", "lstrcmpiA", "GetVersion"]),
           imports.get("KERNEL32.DLL"))
 
     fixed = pe.VS_FIXEDFILEINFO[0]

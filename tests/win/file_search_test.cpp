@@ -106,6 +106,63 @@ void RunMisalignedStack(QZSETUP_API_PROC api, const std::string &folder)
     CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "aligned.bin deleted");
 }
 
+struct DeviceCall {
+    QZSETUP_API_PROC api;
+    std::string argument;
+    int32_t answer;
+};
+
+DWORD WINAPI CallOnWorker(LPVOID parameter)
+{
+    DeviceCall *call = static_cast<DeviceCall *>(parameter);
+    int32_t command = SETUP_CMD_FIND_TEXT;
+    call->answer = call->api(0, &command, call->argument.c_str());
+    return 0;
+}
+
+// Runs the search on a worker thread and gives its milliseconds, or -1 when it has not come back
+// within the bound: a search that waits on a device never would.
+long TimedSearch(QZSETUP_API_PROC api, const std::string &name, const char *text, int32_t *answer)
+{
+    const DWORD BOUND_MS = 5000;
+    DeviceCall *call = new DeviceCall{api, name + "," + GATE + "," + text, -1};
+    DWORD start = GetTickCount();
+    HANDLE worker = CreateThread(NULL, 0, CallOnWorker, call, 0, NULL);
+    if (worker == NULL || WaitForSingleObject(worker, BOUND_MS) != WAIT_OBJECT_0)
+        return -1; // the worker and its call are left to the end of the process
+    long elapsed = static_cast<long>(GetTickCount() - start);
+    CloseHandle(worker);
+    *answer = call->answer;
+    delete call;
+    return elapsed;
+}
+
+// Names that open a pipe or a device: a named pipe whose server never writes (ReadFile on it would
+// wait forever), the console and the null device. Each answers 0 at once.
+void RunDevices(QZSETUP_API_PROC api)
+{
+    std::string pipe = "\\\\.\\pipe\\qzsetup-silent-" + std::to_string(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                     4096, 4096, 0, NULL);
+    CHECK_EQ(1, server != INVALID_HANDLE_VALUE, "CreateNamedPipeA(%s), error %lu", pipe.c_str(), GetLastError());
+    int32_t answer = -1;
+    long elapsed = TimedSearch(api, pipe, "Ready", &answer);
+    CHECK_EQ(1, elapsed >= 0, "a named pipe nobody writes to: the call has not returned within 5 s");
+    CHECK_EQ(0, answer, "a named pipe nobody writes to");
+    printf("figures: file_search_test: a named pipe nobody writes to answered %ld in %ld ms\n", (long)answer,
+           elapsed);
+    if (server != INVALID_HANDLE_VALUE)
+        CloseHandle(server);
+
+    const char *const devices[] = {"NUL", "CON"};
+    for (const char *device : devices) {
+        answer = -1;
+        elapsed = TimedSearch(api, device, "", &answer);
+        CHECK_EQ(1, elapsed >= 0, "%s: the call has not returned within 5 s", device);
+        CHECK_EQ(0, answer, "%s, empty text", device);
+    }
+}
+
 } // namespace
 
 int main()
@@ -121,6 +178,7 @@ int main()
         RunSearchCase(api, folder, cases[i], (int)i);
     RunCodesWithoutCommand(api);
     RunMisalignedStack(api, folder);
+    RunDevices(api);
 
     RemoveDirectoryA(folder.c_str());
 

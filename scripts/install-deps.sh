@@ -10,6 +10,7 @@ packages=(
   python3 python3-pefile
   nsis zip unzip
   clang libclang-rt-14-dev valgrind
+  gcc-multilib g++-multilib googletest qemu-user
 )
 
 missing=()

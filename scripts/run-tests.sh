@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every test: the host trees (unit tests over the stand-in, plain with valgrind, under sanitizers,
-# and the fuzzer) and the Windows tree (the real DLL under Wine, its identity, a reproducible build),
-# all with the gate phrase GATE_PHRASE or the default; then the host tables and the Wine search
-# table again with another phrase. Meant to run under one xvfb-run, so that every Wine process
-# shares one display. Ends with one line: N passed, N failed.
+# and the fuzzer, and as a 32-bit program for the i686 floor under emulated processors) and the
+# Windows tree (the real DLL under Wine, its identity, its code outside the vector kernels, a
+# reproducible build), all with the gate phrase GATE_PHRASE or the default; then the host tables and
+# the Wine search table again with another phrase. Meant to run under one xvfb-run, so that every
+# Wine process shares one display. Ends with one line: N passed, N failed.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
@@ -71,6 +72,13 @@ fi
 if build_tree host-tsan -DCMAKE_CXX_COMPILER=clang++ -DQZSETUP_SANITIZE=thread; then
   echo "== host tests under ThreadSanitizer"
   run_ctest "$build/host-tsan"
+fi
+
+# The same unit tests as a static 32-bit program built like the DLL, under qemu-i386 on a Pentium II
+# (no SSE: the portable kernel) and on qemu's processor with every feature (the vector kernels).
+if build_tree i686 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake; then
+  echo "== host tests as a 32-bit program on emulated processors"
+  run_ctest "$build/i686"
 fi
 
 if build_tree win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake; then

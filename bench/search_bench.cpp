@@ -1,8 +1,10 @@
 // Win32 benchmark of command 1000, run under Wine by run-bench.sh: on one file, the rate at which a
 // loop of ReadFile calls of the library's chunk size delivers it (the ceiling), the rate of command
 // 1000 through the export of QZSETUP.dll, and that of the literal byte-by-byte search of each piece
-// (literal_search.h). Each figure is the best of several runs, in MB/s (10^6 bytes a second).
-//   search_bench DLL FILE TEXT REPEATS  ->  "read dll literal answer"
+// (literal_search.h). Each figure is the best of several runs, in MB/s (10^6 bytes a second). More
+// DLLs (the bench's builds capped at one search kernel each) add a rate each, in order; each DLL is
+// unloaded before the next is loaded, since all have the one module name.
+//   search_bench DLL FILE TEXT REPEATS [DLL...]  ->  "read dll literal answer [rate...]"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -71,8 +73,8 @@ long long FileSize(const char *path)
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        fprintf(stderr, "usage: search_bench DLL FILE TEXT REPEATS\n");
+    if (argc < 5) {
+        fprintf(stderr, "usage: search_bench DLL FILE TEXT REPEATS [DLL...]\n");
         return 2;
     }
     const char *path = argv[2];
@@ -107,6 +109,27 @@ int main(int argc, char **argv)
     ReadAll(path, spread.c_str());
     bestLiteral = Now() - start;
     double mb = static_cast<double>(size) / 1e6;
-    printf("%.0f %.0f %.0f %d\n", mb / bestRead, mb / bestDll, mb / bestLiteral, answer);
+    printf("%.0f %.0f %.0f %d", mb / bestRead, mb / bestDll, mb / bestLiteral, answer);
+    FreeLibrary(module);
+    for (int extra = 5; extra < argc; extra++) {
+        HMODULE capped = LoadLibraryA(argv[extra]);
+        QZSETUP_API_PROC search = capped == NULL ? NULL : (QZSETUP_API_PROC)GetProcAddress(capped, "qzSetupAPI");
+        if (search == NULL) {
+            fprintf(stderr, "cannot load %s\n", argv[extra]);
+            return 2;
+        }
+        double best = 1e30;
+        for (int r = 0; r < repeats; r++) {
+            int32_t command = SETUP_CMD_FIND_TEXT;
+            start = Now();
+            if (search(0, &command, argument.c_str()) != answer)
+                return 2;
+            double took = Now() - start;
+            best = took < best ? took : best;
+        }
+        printf(" %.0f", mb / best);
+        FreeLibrary(capped);
+    }
+    printf("\n");
     return 0;
 }

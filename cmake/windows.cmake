@@ -8,15 +8,30 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 configure_file(${CMAKE_SOURCE_DIR}/platform/win/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc
                @ONLY)
-add_library(qzsetup SHARED ${QZSETUP_SOURCES}
-  platform/win/dll_entry.cpp
-  platform/win/search_level.cpp
-  platform/win/qzsetup.def
-  ${CMAKE_BINARY_DIR}/generated/version.rc
-  platform/win/freestanding.cpp)
-target_include_directories(qzsetup PRIVATE ${CMAKE_BINARY_DIR}/generated)
-set_target_properties(qzsetup PROPERTIES OUTPUT_NAME QZSETUP PREFIX "" SUFFIX ".dll")
-qzsetup_freestanding(qzsetup)
+
+# A QZSETUP.dll; extra arguments (EXCLUDE_FROM_ALL) are for the bench's builds.
+function(qzsetup_dll target)
+  add_library(${target} SHARED ${ARGN} ${QZSETUP_SOURCES}
+    platform/win/dll_entry.cpp
+    platform/win/search_level.cpp
+    platform/win/qzsetup.def
+    ${CMAKE_BINARY_DIR}/generated/version.rc
+    platform/win/freestanding.cpp)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME QZSETUP PREFIX "" SUFFIX ".dll")
+  qzsetup_freestanding(${target})
+endfunction()
+
+qzsetup_dll(qzsetup)
+
+# For `make bench` only, never shipped: a DLL per search kernel, each capped at it when compiled,
+# so that the bench measures every kernel through the export while the shipped DLL reads no setting.
+foreach(level portable sse2)
+  string(TOUPPER ${level} upper)
+  qzsetup_dll(qzsetup_bench_${level} EXCLUDE_FROM_ALL)
+  target_compile_definitions(qzsetup_bench_${level} PRIVATE QZSETUP_SEARCH_LEVEL_CAP=SEARCH_LEVEL_${upper})
+  set_target_properties(qzsetup_bench_${level} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/bench-${level})
+endforeach()
 
 # The import library for C hosts comes from the .def, so it names exactly what the DLL exports.
 set(QZSETUP_IMPLIB ${CMAKE_BINARY_DIR}/bin/libqzsetup.dll.a)

@@ -73,7 +73,7 @@ def main(dll, map_path, kernels):
         else:
             outside += 1
             print(f"FAIL vector instruction outside the kernels: {line.strip()}")
-    print(f"figures: {total} instructions, {inside} vector ones, all in the kernels" if outside == 0
+    print(f"figures: vector code: {total} instructions, {inside} vector ones, all in the kernels" if outside == 0
           else f"{outside} vector instructions outside the kernels")
     if inside == 0:
         print("FAIL no vector instruction in the kernels either: is the map the DLL's?")

@@ -40,20 +40,24 @@ const SetupCommand *FindSetupCommand(int32_t code)
     return nullptr;
 }
 
-int32_t RunSetupCommand(const SetupCommand *command, const char *text)
+int32_t RunSetupCommand(const SetupCommand *command, const char *text, DWORD *reason)
 {
-    if (text == nullptr)
+    if (text == nullptr) {
+        *reason = SETUP_ERROR_NO_TEXT;
         return 0;
+    }
     char storage[SETUP_FIELD_STORAGE_SIZE];
     char *fields[SETUP_MAX_FIELDS];
     char *next = storage;
     for (int i = 0; i < command->fieldCount; i++) {
         fields[i] = next;
         const char *stop = SplitField(text, fields[i], command->capacity[i]);
-        if (!FieldComplete(stop))
+        if (!FieldComplete(stop)) {
+            *reason = SETUP_ERROR_FIELD_TOO_LONG;
             return 0;
+        }
         text = *stop == ',' ? stop + 1 : stop;
         next += command->capacity[i];
     }
-    return command->run(fields);
+    return command->run(fields, reason);
 }

@@ -6,17 +6,27 @@
 //
 // The answer is returned as well. It is SETUP_RESULT_NO_COMMAND (-42) for a code without a command
 // and for a null command pointer (nothing can be written then); otherwise the command's own answer.
+//
+// The reason for the answer is the thread's last error on return: 0 when the command ran its query,
+// the system's code when a platform call refused, a SETUP_ERROR_ code when the library refused. It
+// is set as the very last step, because the release calls on the way out may change it.
 #include "command_table.h"
 
 extern "C" int32_t QZSETUP_CALL qzSetupAPI(int32_t reserved, int32_t *command, const char *text)
 {
     (void)reserved;
-    if (command == nullptr)
+    if (command == nullptr) {
+        SetLastError(SETUP_ERROR_NO_COMMAND);
         return SETUP_RESULT_NO_COMMAND;
+    }
     int32_t answer = SETUP_RESULT_NO_COMMAND;
+    DWORD reason = SETUP_ERROR_NO_COMMAND;
     const SetupCommand *setupCommand = FindSetupCommand(*command);
-    if (setupCommand != nullptr)
-        answer = RunSetupCommand(setupCommand, text);
+    if (setupCommand != nullptr) {
+        reason = ERROR_SUCCESS;
+        answer = RunSetupCommand(setupCommand, text, &reason);
+    }
     *command = answer;
+    SetLastError(reason);
     return answer;
 }

@@ -9,6 +9,12 @@
  *   SETUP_CMD_FIND_WINDOW "class,title"            the top-level window's handle, else 0
  *   any other code                                 SETUP_RESULT_NO_COMMAND; the text is not read
  *
+ * Every call also leaves the reason for its answer in the thread's last error (GetLastError):
+ * ERROR_SUCCESS (0) when the command ran its query, whatever it found; the system's own code when
+ * the system refused (opening the file: 2 no such file, 3 no such folder, 5 access denied or a
+ * folder, 32 held open for writing by another program; reading it; memory); or one of the
+ * SETUP_ERROR_ codes below when the library itself refused the request.
+ *
  * Usable from C and C++; link with libqzsetup.dll.a or load the DLL at run time. */
 #ifndef QZSETUP_H
 #define QZSETUP_H
@@ -22,6 +28,15 @@ extern "C" {
 #define SETUP_CMD_FIND_TEXT 1000
 #define SETUP_CMD_FIND_WINDOW 1002
 #define SETUP_RESULT_NO_COMMAND (-42)
+
+/* The library's own refusals, as standard Win32 codes whose system text (FormatMessage) fits the
+ * case; none of them is a code that opening or reading a file gives. */
+#define SETUP_ERROR_NO_COMMAND 1      /* ERROR_INVALID_FUNCTION: no command has that code, or the
+                                         command pointer is null */
+#define SETUP_ERROR_NO_TEXT 87        /* ERROR_INVALID_PARAMETER: the argument text is null */
+#define SETUP_ERROR_FIELD_TOO_LONG 24 /* ERROR_BAD_LENGTH: a field does not fit its capacity */
+#define SETUP_ERROR_WRONG_GATE 12     /* ERROR_INVALID_ACCESS: the gate phrase does not match */
+#define SETUP_ERROR_NOT_A_FILE 50     /* ERROR_NOT_SUPPORTED: the name is a device or a pipe */
 
 #if defined(_WIN32)
 #define QZSETUP_CALL __stdcall

@@ -1,5 +1,6 @@
 #include "file_search.h"
 
+#include "../include/qzsetup.h"
 #include "find_substring.h"
 #include "gate_phrase.h"
 
@@ -20,12 +21,17 @@ int SpreadText(const char *text, char *spread)
     return lstrlenA(text);
 }
 
-int32_t ScanChunks(HANDLE file, char *buffer, const char *spread)
+int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
 {
     const int level = BestSearchLevel();
+    *reason = ERROR_SUCCESS;
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file, buffer, SEARCH_CHUNK_SIZE, &read, NULL) || read == 0)
+        if (!ReadFile(file, buffer, SEARCH_CHUNK_SIZE, &read, NULL)) {
+            *reason = GetLastError();
+            return 0;
+        }
+        if (read == 0)
             return 0;
         // Ends the chunk's last piece at the bytes just read. The search below never reads past
         // them either, so bytes left in the buffer by a longer chunk before can never join a match.
@@ -38,41 +44,55 @@ int32_t ScanChunks(HANDLE file, char *buffer, const char *spread)
     }
 }
 
-int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread)
+// Each refusal's code is taken right at the call that refused: the releases after it may change
+// the thread's last error, and the frame sets the reason only once they are done.
+int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread,
+                          DWORD *reason)
 {
     HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        *reason = GetLastError();
         return 0;
+    }
     // A pipe, a console or a serial port opens like a file, but ReadFile on it waits until
-    // something writes, which may be never: only a disk file is searched.
-    if (GetFileType(file) != FILE_TYPE_DISK) {
+    // something writes, which may be never: only a disk file is searched. GetFileType answers
+    // FILE_TYPE_UNKNOWN both for a type it does not know and when it fails; only a failure leaves a
+    // last error, so the reason tells them apart.
+    SetLastError(ERROR_SUCCESS);
+    DWORD type = GetFileType(file);
+    if (type != FILE_TYPE_DISK) {
+        DWORD error = GetLastError();
+        *reason = type == FILE_TYPE_UNKNOWN && error != ERROR_SUCCESS ? error : SETUP_ERROR_NOT_A_FILE;
         CloseHandle(file);
         return 0;
     }
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SEARCH_BUFFER_SIZE);
     if (block == NULL) {
+        *reason = GetLastError();
         CloseHandle(file);
         return 0;
     }
     char *buffer = static_cast<char *>(GlobalLock(block));
     if (buffer == NULL) {
+        *reason = GetLastError();
         GlobalFree(block);
         CloseHandle(file);
         return 0;
     }
     int32_t answer = 0;
+    *reason = SETUP_ERROR_WRONG_GATE;
     if (lstrcmpiA(SEARCH_GATE_PHRASE, gatePhrase) == 0)
-        answer = ScanChunks(file, buffer, spread);
+        answer = ScanChunks(file, buffer, spread, reason);
     GlobalUnlock(block);
     GlobalFree(block);
     CloseHandle(file);
     return answer;
 }
 
-int32_t FindTextCommand(char *const fields[])
+int32_t FindTextCommand(char *const fields[], DWORD *reason)
 {
     char spread[SPREAD_TEXT_SIZE];
     SpreadText(fields[2], spread);
-    return SearchFileForText(fields[0], fields[1], spread);
+    return SearchFileForText(fields[0], fields[1], spread, reason);
 }

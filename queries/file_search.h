@@ -26,13 +26,17 @@ const int SEARCH_BUFFER_SIZE = SEARCH_CHUNK_SIZE + 16;
 // returns the text's length.
 int SpreadText(const char *text, char *spread);
 
-// 1 when the file holds the spread text and the gate phrase matches, else 0.
-int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread);
+// 1 when the file holds the spread text and the gate phrase matches, else 0. *reason: 0 when the
+// file was searched to an answer, the system's code from the call that refused (open, allocation,
+// lock, read), or SETUP_ERROR_WRONG_GATE.
+int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread,
+                          DWORD *reason);
 
 // Reads the open file chunk by chunk into buffer and looks for the spread text in each piece.
-int32_t ScanChunks(HANDLE file, char *buffer, const char *spread);
+// *reason: 0 at a match or at the end of the file, the system's code when a read fails.
+int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason);
 
 // The command as the frame runs it: fields are file name, gate phrase, text.
-int32_t FindTextCommand(char *const fields[]);
+int32_t FindTextCommand(char *const fields[], DWORD *reason);
 
 #endif

@@ -14,7 +14,8 @@ const int FIND_WINDOW_TITLE_SIZE = 32;
 // else an empty title looks up by class alone; else by both.
 HWND LookupWindow(const char *className, const char *title);
 
-// The command as the frame runs it: fields are class name, title. The handle travels as 32 bits.
-int32_t FindWindowCommand(char *const fields[]);
+// The command as the frame runs it: fields are class name, title. The handle travels as 32 bits;
+// the reason is always 0, found or not.
+int32_t FindWindowCommand(char *const fields[], DWORD *reason);
 
 #endif

@@ -13,6 +13,7 @@ namespace {
 
 thread_local int failAt[HOST_CALL_COUNT];
 thread_local int callsSeen[HOST_CALL_COUNT];
+thread_local DWORD failError[HOST_CALL_COUNT];
 thread_local HostCall journal[HOST_JOURNAL_SIZE];
 thread_local int journalLength;
 thread_local int searchLevelCap = SEARCH_LEVEL_COUNT - 1;
@@ -39,7 +40,10 @@ bool HostEnter(HostCall call)
     if (journalLength < HOST_JOURNAL_SIZE)
         journal[journalLength++] = call;
     callsSeen[call]++;
-    return failAt[call] == 0 || callsSeen[call] != failAt[call];
+    if (failAt[call] == 0 || callsSeen[call] != failAt[call])
+        return true;
+    SetLastError(failError[call]);
+    return false;
 }
 
 void HostCountFiles(int change)
@@ -81,10 +85,11 @@ const char *HostCallName(HostCall call)
     return call >= 0 && call < HOST_CALL_COUNT ? names[call] : "?";
 }
 
-void HostFailCall(HostCall call, int nth)
+void HostFailCall(HostCall call, int nth, DWORD error)
 {
     failAt[call] = nth;
     callsSeen[call] = 0;
+    failError[call] = error;
 }
 
 void HostClearFaults()

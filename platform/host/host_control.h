@@ -23,9 +23,12 @@ enum HostCall {
 
 const char *HostCallName(HostCall call);
 
-// The nth call (counting from 1) of that kind from now on fails; 0 clears the switch. CloseHandle,
-// GlobalUnlock and GlobalFree still release what they were given, then report the failure.
-void HostFailCall(HostCall call, int nth);
+// The nth call (counting from 1) of that kind from now on fails and leaves error as the thread's
+// last error; nth 0 clears the switch. CloseHandle, GlobalUnlock and GlobalFree still release what
+// they were given, then report the failure. The default error is one no real call gives, so a test
+// sees whose code reached the caller.
+const DWORD HOST_FAULT_ERROR = 0x20000001u; // bit 29: an application's own code
+void HostFailCall(HostCall call, int nth, DWORD error = HOST_FAULT_ERROR);
 void HostClearFaults();
 
 // The search kernels BestSearchLevel offers this thread: the processor's best, as the DLL would

@@ -5,6 +5,7 @@
 
 #include "../processor_level.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,7 +39,48 @@ int LowerAscii(int c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
+thread_local DWORD lastError;
+
+// Windows tells a missing file (2) from a missing folder on its way (3); POSIX says ENOENT to both.
+DWORD OpenError(int error, LPCSTR name)
+{
+    if (error == EACCES || error == EPERM)
+        return ERROR_ACCESS_DENIED;
+    if (error == ENOTDIR)
+        return ERROR_PATH_NOT_FOUND;
+    if (error != ENOENT)
+        return ERROR_ACCESS_DENIED;
+    const char *slash = strrchr(name, '/');
+    if (slash == NULL)
+        return ERROR_FILE_NOT_FOUND;
+    char folder[4096];
+    size_t length = slash == name ? 1 : static_cast<size_t>(slash - name);
+    if (length >= sizeof folder)
+        return ERROR_PATH_NOT_FOUND;
+    memcpy(folder, name, length);
+    folder[length] = '\0';
+    struct stat info;
+    return stat(folder, &info) == 0 && S_ISDIR(info.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                             : ERROR_PATH_NOT_FOUND;
+}
+
+HANDLE RefuseOpen(DWORD error)
+{
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
+
 } // namespace
+
+DWORD GetLastError(void)
+{
+    return lastError;
+}
+
+void SetLastError(DWORD error)
+{
+    lastError = error;
+}
 
 // The three release calls fail late: a failure switched on for them is reported after the resource
 // was released, so that a test sees how the library takes the report without leaking for real.
@@ -46,19 +88,23 @@ int LowerAscii(int c)
 // Only the one way the library opens files is served: reading an existing file, a FIFO or a device.
 // Anything else is refused, so a change in how the library opens files shows up as a failing test.
 // A FIFO is opened without waiting for a writer, as Windows opens a pipe whose server is there; a
-// directory is refused, as Windows refuses one without FILE_FLAG_BACKUP_SEMANTICS.
+// directory is refused, as Windows refuses one without FILE_FLAG_BACKUP_SEMANTICS. The last error
+// is what Windows gives: 2 no such file, 3 no such folder (also for an empty name), 5 a folder or no
+// permission.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flags, HANDLE templateFile)
 {
     if (!HostEnter(HOST_CREATE_FILE))
         return INVALID_HANDLE_VALUE;
-    if (name == NULL || name[0] == '\0' || access != GENERIC_READ || share != FILE_SHARE_READ ||
-        security != NULL || disposition != OPEN_EXISTING || templateFile != NULL ||
+    if (name == NULL || access != GENERIC_READ || share != FILE_SHARE_READ || security != NULL ||
+        disposition != OPEN_EXISTING || templateFile != NULL ||
         (flags & ~FILE_FLAG_SEQUENTIAL_SCAN) != 0)
-        return INVALID_HANDLE_VALUE;
+        return RefuseOpen(ERROR_INVALID_PARAMETER);
+    if (name[0] == '\0')
+        return RefuseOpen(ERROR_PATH_NOT_FOUND);
     int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return INVALID_HANDLE_VALUE;
+        return RefuseOpen(OpenError(errno, name));
     struct stat info;
     DWORD type = FILE_TYPE_UNKNOWN;
     if (fstat(fd, &info) == 0) {
@@ -71,12 +117,12 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     }
     if (type == FILE_TYPE_UNKNOWN) {
         close(fd);
-        return INVALID_HANDLE_VALUE;
+        return RefuseOpen(ERROR_ACCESS_DENIED);
     }
     HostFile *file = static_cast<HostFile *>(malloc(sizeof(HostFile)));
     if (file == NULL) {
         close(fd);
-        return INVALID_HANDLE_VALUE;
+        return RefuseOpen(ERROR_NOT_ENOUGH_MEMORY);
     }
     file->fd = fd;
     file->type = type;
@@ -86,8 +132,12 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 
 DWORD GetFileType(HANDLE handle)
 {
-    if (!HostEnter(HOST_GET_FILE_TYPE) || handle == NULL || handle == INVALID_HANDLE_VALUE)
+    if (!HostEnter(HOST_GET_FILE_TYPE))
         return FILE_TYPE_UNKNOWN;
+    if (handle == NULL || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
     return static_cast<HostFile *>(handle)->type;
 }
 
@@ -95,16 +145,21 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
 {
     if (read != NULL)
         *read = 0;
-    if (!HostEnter(HOST_READ_FILE) || handle == NULL || handle == INVALID_HANDLE_VALUE ||
-        read == NULL || overlapped != NULL)
+    if (!HostEnter(HOST_READ_FILE))
         return FALSE;
+    if (handle == NULL || handle == INVALID_HANDLE_VALUE || read == NULL || overlapped != NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     HostFile *file = static_cast<HostFile *>(handle);
     // A regular file delivers what was asked up to its end, as Windows does; loop over short reads.
     DWORD total = 0;
     while (total < toRead) {
         ssize_t got = ::read(file->fd, static_cast<char *>(buffer) + total, toRead - total);
-        if (got < 0)
+        if (got < 0) {
+            SetLastError(ERROR_READ_FAULT);
             return FALSE;
+        }
         if (got == 0)
             break;
         total += static_cast<DWORD>(got);
@@ -116,8 +171,10 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLA
 BOOL CloseHandle(HANDLE handle)
 {
     bool succeeds = HostEnter(HOST_CLOSE_HANDLE);
-    if (handle == NULL || handle == INVALID_HANDLE_VALUE)
+    if (handle == NULL || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
+    }
     HostFile *file = static_cast<HostFile *>(handle);
     close(file->fd);
     free(file);
@@ -127,11 +184,17 @@ BOOL CloseHandle(HANDLE handle)
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
-    if (!HostEnter(HOST_GLOBAL_ALLOC) || flags != (GMEM_MOVEABLE | GMEM_ZEROINIT))
+    if (!HostEnter(HOST_GLOBAL_ALLOC))
         return NULL;
+    if (flags != (GMEM_MOVEABLE | GMEM_ZEROINIT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
     HostBlock *block = static_cast<HostBlock *>(malloc(sizeof(HostBlock) + bytes));
-    if (block == NULL)
+    if (block == NULL) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
+    }
     block->magic = BLOCK_MAGIC;
     block->locks = 0;
     block->size = bytes;
@@ -143,22 +206,31 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 LPVOID GlobalLock(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
-    if (!HostEnter(HOST_GLOBAL_LOCK) || block == NULL)
+    if (!HostEnter(HOST_GLOBAL_LOCK))
         return NULL;
+    if (block == NULL) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return NULL;
+    }
     block->locks++;
     HostCountLocks(1);
     return block->data;
 }
 
-// As on Windows: nonzero while the block is still locked, zero once the last lock is gone.
+// As on Windows: nonzero while the block is still locked, zero once the last lock is gone, and then
+// the last error is set to 0 to tell that zero from a failure: a code taken before it is lost.
 BOOL GlobalUnlock(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
     bool succeeds = HostEnter(HOST_GLOBAL_UNLOCK);
-    if (block == NULL || block->locks == 0)
+    if (block == NULL || block->locks == 0) {
+        SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
+    }
     block->locks--;
     HostCountLocks(-1);
+    if (succeeds && block->locks == 0)
+        SetLastError(ERROR_SUCCESS);
     return succeeds && block->locks > 0;
 }
 
@@ -167,8 +239,10 @@ HGLOBAL GlobalFree(HGLOBAL handle)
 {
     HostBlock *block = BlockOf(handle);
     bool succeeds = HostEnter(HOST_GLOBAL_FREE);
-    if (block == NULL || block->locks != 0)
+    if (block == NULL || block->locks != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return handle;
+    }
     block->magic = 0;
     free(block);
     HostCountBlocks(-1);

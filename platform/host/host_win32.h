@@ -36,6 +36,21 @@ typedef struct HostOverlapped *LPOVERLAPPED;
 #define FILE_TYPE_CHAR 0x0002u
 #define FILE_TYPE_PIPE 0x0003u
 
+// The codes the stand-in's calls leave as the last error, Windows' numbers for the same causes.
+#define ERROR_SUCCESS 0u
+#define ERROR_FILE_NOT_FOUND 2u
+#define ERROR_PATH_NOT_FOUND 3u
+#define ERROR_ACCESS_DENIED 5u
+#define ERROR_INVALID_HANDLE 6u
+#define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_READ_FAULT 30u
+#define ERROR_INVALID_PARAMETER 87u
+#define ERROR_NOT_LOCKED 158u
+
+// The thread's last error, one per thread as on Windows. Not journalled: they acquire nothing.
+DWORD GetLastError(void);
+void SetLastError(DWORD error);
+
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);

@@ -47,7 +47,8 @@ def main(path, version, version_text):
     check("imports of USER32", ["FindWindowA"], imports.get("USER32.DLL"))
     check("imports of KERNEL32",
           sorted(["CreateFileA", "GetFileType", "ReadFile", "CloseHandle", "GlobalAlloc",
-                  "GlobalLock", "GlobalUnlock", "GlobalFree", "lstrlenA", "lstrcmpiA", "GetVersion"]),
+                  "GlobalLock", "GlobalUnlock", "GlobalFree", "lstrlenA", "lstrcmpiA", "GetVersion",
+                  "GetLastError", "SetLastError"]),
           imports.get("KERNEL32.DLL"))
 
     fixed = pe.VS_FIXEDFILEINFO[0]

@@ -203,6 +203,7 @@ struct Row {
     std::string field2; // text or title
     Answer expected;
     bool refused; // a field does not fit: answered without any platform call
+    uint32_t reason; // the thread's last error after the call
 };
 
 // The path a row's file name stands for, in folder (which ends with separator).
@@ -238,54 +239,65 @@ inline std::vector<Row> Rows()
     const int phrase = static_cast<int>(gate.size());
     const std::vector<WindowSpec> windows = Windows();
     const std::string classFits = windows[0].className, titleFits = windows[0].title;
+    const uint32_t tooLong = SETUP_ERROR_FIELD_TOO_LONG, wrongGate = SETUP_ERROR_WRONG_GATE;
+    // An empty file name: Windows finds no such folder.
+    const uint32_t noName = 3;
+    auto refusedOr = [&](int n, int capacity, uint32_t otherwise) {
+        return n >= capacity ? tooLong : otherwise;
+    };
     std::vector<Row> rows;
     for (int n : Lengths(FILE_NAME_CAPACITY))
         rows.push_back({Named("file name", n), SETUP_CMD_FIND_TEXT, NameOfLength(n), gate,
                         LongestText(), Number(n > 0 && n < FILE_NAME_CAPACITY),
-                        n >= FILE_NAME_CAPACITY});
+                        n >= FILE_NAME_CAPACITY,
+                        n == 0 ? noName : refusedOr(n, FILE_NAME_CAPACITY, 0)});
     for (int n : GateLengths()) {
         std::string value = n <= phrase ? gate.substr(0, n) : gate + Fill(n - phrase, 0);
         rows.push_back({Named("gate phrase", n), SETUP_CMD_FIND_TEXT, Fixture(), value,
-                        LongestText(), Number(n == phrase), n >= GATE_CAPACITY});
+                        LongestText(), Number(n == phrase), n >= GATE_CAPACITY,
+                        refusedOr(n, GATE_CAPACITY, n == phrase ? 0 : wrongGate)});
     }
     for (int n : Lengths(TEXT_CAPACITY))
         rows.push_back({Named("text", n), SETUP_CMD_FIND_TEXT, Fixture(), gate, Fill(n, 7),
-                        Number(n < TEXT_CAPACITY), n >= TEXT_CAPACITY});
+                        Number(n < TEXT_CAPACITY), n >= TEXT_CAPACITY,
+                        refusedOr(n, TEXT_CAPACITY, 0)});
     for (int n : Lengths(CLASS_CAPACITY))
         rows.push_back({Named("class name", n), SETUP_CMD_FIND_WINDOW, NoFile(), Fill(n, 11),
-                        titleFits, FirstWindowIf(n < CLASS_CAPACITY), n >= CLASS_CAPACITY});
+                        titleFits, FirstWindowIf(n < CLASS_CAPACITY), n >= CLASS_CAPACITY,
+                        refusedOr(n, CLASS_CAPACITY, 0)});
     for (int n : Lengths(TITLE_CAPACITY))
         rows.push_back({Named("title", n), SETUP_CMD_FIND_WINDOW, NoFile(), classFits, Fill(n, 20),
-                        FirstWindowIf(n < TITLE_CAPACITY), n >= TITLE_CAPACITY});
+                        FirstWindowIf(n < TITLE_CAPACITY), n >= TITLE_CAPACITY,
+                        refusedOr(n, TITLE_CAPACITY, 0)});
 
     const std::vector<std::string> highNames = HighFileNames();
     for (size_t i = 0; i < highNames.size(); i++)
         rows.push_back({"file name of high bytes " + std::to_string(i), SETUP_CMD_FIND_TEXT,
-                        HighByteName(static_cast<int>(i)), gate, LongestText(), Number(1), false});
+                        HighByteName(static_cast<int>(i)), gate, LongestText(), Number(1), false, 0});
     for (int first = 0x80; first <= 0xFF; first += GATE_CAPACITY - 1)
         rows.push_back({"gate phrase of high bytes from " + std::to_string(first),
                         SETUP_CMD_FIND_TEXT, Fixture(), HighBytes(first, GATE_CAPACITY - 1),
-                        LongestText(), Number(0), false});
+                        LongestText(), Number(0), false, wrongGate});
     rows.push_back({"gate phrase ending in a high byte", SETUP_CMD_FIND_TEXT, Fixture(),
-                    gate.substr(0, phrase - 1) + "\xf3", LongestText(), Number(0), false});
+                    gate.substr(0, phrase - 1) + "\xf3", LongestText(), Number(0), false, wrongGate});
     rows.push_back({"gate phrase of lead bytes", SETUP_CMD_FIND_TEXT, Fixture(), LEAD_BYTES,
-                    LongestText(), Number(0), false});
+                    LongestText(), Number(0), false, wrongGate});
     for (const std::string &text : HighTexts())
         rows.push_back({"text of high bytes from " + std::to_string(static_cast<unsigned char>(text[0])),
-                        SETUP_CMD_FIND_TEXT, Fixture(), gate, text, Number(1), false});
+                        SETUP_CMD_FIND_TEXT, Fixture(), gate, text, Number(1), false, 0});
     for (size_t i = 2; i < windows.size(); i++) {
         const WindowSpec &w = windows[i];
         std::string index = std::to_string(i);
         if (w.title == "qz high class" || i + 1 == windows.size())
             rows.push_back({"class name of high bytes " + index, SETUP_CMD_FIND_WINDOW, NoFile(),
-                            w.className, "", WindowAt(i), false});
+                            w.className, "", WindowAt(i), false, 0});
         if (w.className == "QzHighTitles" || i + 1 == windows.size())
             rows.push_back({"title of high bytes " + index, SETUP_CMD_FIND_WINDOW, NoFile(), "",
-                            w.title, WindowAt(i), false});
+                            w.title, WindowAt(i), false, 0});
     }
     rows.push_back({"class name and title with lead bytes before the comma and the end",
                     SETUP_CMD_FIND_WINDOW, NoFile(), windows.back().className, windows.back().title,
-                    WindowAt(windows.size() - 1), false});
+                    WindowAt(windows.size() - 1), false, 0});
     return rows;
 }
 

@@ -73,12 +73,15 @@ TEST_P(BadInputTable, AnswersAndLeavesTheTextAlone)
     const char *text = guarded.PlaceText(argument);
     HostClearJournal();
     int32_t command = row.code;
+    SetLastError(0xDEAD);
     int32_t answer = qzSetupAPI(0, &command, text);
+    DWORD reason = GetLastError();
     int calls = HostJournalLength();
     HostSetWindows(nullptr, 0);
 
     EXPECT_EQ(ExpectedAnswer(row, handles), answer);
     EXPECT_EQ(answer, command) << "the command value holds the answer";
+    EXPECT_EQ(row.reason, reason) << "the reason";
     EXPECT_EQ(argument, std::string(text)) << "the argument text changed";
     if (row.refused)
         EXPECT_EQ(0, calls) << "a refused field still cost platform calls";
@@ -95,8 +98,10 @@ TEST_P(CodeWithoutCommand, DoesNotReadAnInaccessibleText)
     GuardedBytes guarded(1);
     int32_t command = GetParam();
     HostClearJournal();
+    SetLastError(0);
     EXPECT_EQ(SETUP_RESULT_NO_COMMAND, qzSetupAPI(0, &command, guarded.Guard()));
     EXPECT_EQ(SETUP_RESULT_NO_COMMAND, command);
+    EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_NO_COMMAND), GetLastError());
     EXPECT_EQ(0, HostJournalLength());
 }
 

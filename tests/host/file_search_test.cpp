@@ -29,11 +29,16 @@ namespace {
 
 using namespace search_cases;
 
-int32_t FindText(const std::string &fileName, const std::string &gate, const std::string &text)
+// The answer of command 1000; reason, when given, gets the thread's last error after the call.
+int32_t FindText(const std::string &fileName, const std::string &gate, const std::string &text,
+                 DWORD *reason = nullptr)
 {
     std::string argument = fileName + "," + gate + "," + text;
     int32_t command = SETUP_CMD_FIND_TEXT;
+    SetLastError(0xDEAD);
     int32_t answer = qzSetupAPI(0, &command, argument.c_str());
+    if (reason != nullptr)
+        *reason = GetLastError();
     EXPECT_EQ(answer, command);
     return answer;
 }
@@ -140,7 +145,11 @@ TEST_P(SearchTable, AnswersAsExpected)
         path = folder.Path();
     else if (c.kind == NO_NAME)
         path = "";
-    EXPECT_EQ(c.expected, FindText(path, c.gate, c.text));
+    else if (c.kind == MISSING_FOLDER)
+        path = folder.Path() + "/absent/case.bin";
+    DWORD reason = 0;
+    EXPECT_EQ(c.expected, FindText(path, c.gate, c.text, &reason));
+    EXPECT_EQ(c.reason, reason) << "the reason";
     EXPECT_EQ(0, HostOpenFiles());
     EXPECT_EQ(0, HostLiveBlocks());
 }
@@ -157,17 +166,24 @@ TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
     EXPECT_EQ(1, FindText(path, GATE, "Ready"));
     // One byte more names a file that also exists, yet the name is refused rather than cut short.
     std::string longer = folder.Write(name + "x", "R e a d y");
-    EXPECT_EQ(0, FindText(longer, GATE, "Ready"));
+    DWORD reason = 0;
+    EXPECT_EQ(0, FindText(longer, GATE, "Ready", &reason));
+    EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_FIELD_TOO_LONG), reason);
 }
 
 // Every platform call that can fail, with the calls each path makes: what was acquired is released
-// in reverse order, and the answer is 0 unless only a release reported failure.
+// in reverse order, and the answer is 0 unless only a release reported failure. The failing call
+// leaves its own code, which must be the reason even after the releases; a release that reports
+// failure changes no reason. Real GlobalUnlock sets the last error to 0 on its last unlock, and so
+// does the stand-in, so a reason taken from the last error at the end would be lost.
 struct FailureCase {
     const char *name;
     HostCall failing;
     int nth;
+    DWORD error; // what the failing call leaves as the last error
     std::string gate;
     int expected;
+    DWORD reason;
     std::vector<HostCall> journal;
 };
 
@@ -182,25 +198,32 @@ std::vector<FailureCase> FailureCases()
         calls.insert(calls.end(), release.begin(), release.end());
         return calls;
     };
+    const DWORD sharing = 32, badHandle = ERROR_INVALID_HANDLE, memory = ERROR_NOT_ENOUGH_MEMORY,
+                discarded = 157, readFault = 30, lockViolation = 33, fault = HOST_FAULT_ERROR;
+    const DWORD wrongGate = SETUP_ERROR_WRONG_GATE;
     return {
-        {"open fails", HOST_CREATE_FILE, 1, GATE, 0, {HOST_CREATE_FILE}},
-        // A handle of no known type is not taken for a disk file.
-        {"file type fails", HOST_GET_FILE_TYPE, 1, GATE, 0,
+        {"open fails", HOST_CREATE_FILE, 1, sharing, GATE, 0, sharing, {HOST_CREATE_FILE}},
+        // A handle of no known type is not taken for a disk file; the call's own code is the reason.
+        {"file type fails", HOST_GET_FILE_TYPE, 1, badHandle, GATE, 0, badHandle,
          {HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_CLOSE_HANDLE}},
-        {"allocation fails", HOST_GLOBAL_ALLOC, 1, GATE, 0,
+        {"allocation fails", HOST_GLOBAL_ALLOC, 1, memory, GATE, 0, memory,
          {HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_GLOBAL_ALLOC, HOST_CLOSE_HANDLE}},
-        {"lock fails", HOST_GLOBAL_LOCK, 1, GATE, 0,
+        {"lock fails", HOST_GLOBAL_LOCK, 1, discarded, GATE, 0, discarded,
          {HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_GLOBAL_ALLOC, HOST_GLOBAL_LOCK, HOST_GLOBAL_FREE,
           HOST_CLOSE_HANDLE}},
-        {"wrong gate phrase: the file is not read", HOST_CALL_COUNT, 0, WrongGate(), 0, path({})},
-        {"first read fails", HOST_READ_FILE, 1, GATE, 0, path({HOST_READ_FILE})},
-        {"second read fails", HOST_READ_FILE, 2, GATE, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
-        {"no failure: found in the second chunk", HOST_CALL_COUNT, 0, GATE, 1,
+        {"wrong gate phrase: the file is not read", HOST_CALL_COUNT, 0, 0, WrongGate(), 0, wrongGate, path({})},
+        {"first read fails", HOST_READ_FILE, 1, readFault, GATE, 0, readFault, path({HOST_READ_FILE})},
+        {"second read fails", HOST_READ_FILE, 2, lockViolation, GATE, 0, lockViolation,
          path({HOST_READ_FILE, HOST_READ_FILE})},
-        // A release that reports failure changes neither the answer nor the releases after it.
-        {"unlock reports failure", HOST_GLOBAL_UNLOCK, 1, GATE, 1, path({HOST_READ_FILE, HOST_READ_FILE})},
-        {"free reports failure", HOST_GLOBAL_FREE, 1, GATE, 1, path({HOST_READ_FILE, HOST_READ_FILE})},
-        {"close reports failure", HOST_CLOSE_HANDLE, 1, GATE, 1, path({HOST_READ_FILE, HOST_READ_FILE})},
+        {"no failure: found in the second chunk", HOST_CALL_COUNT, 0, 0, GATE, 1, 0,
+         path({HOST_READ_FILE, HOST_READ_FILE})},
+        // A release that reports failure changes neither the answer, nor the reason, nor the
+        // releases after it.
+        {"unlock reports failure", HOST_GLOBAL_UNLOCK, 1, fault, GATE, 1, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
+        {"free reports failure", HOST_GLOBAL_FREE, 1, fault, GATE, 1, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
+        {"close reports failure", HOST_CLOSE_HANDLE, 1, fault, GATE, 1, 0, path({HOST_READ_FILE, HOST_READ_FILE})},
+        {"wrong gate phrase, close reports failure", HOST_CLOSE_HANDLE, 1, fault, WrongGate(), 0, wrongGate,
+         path({})},
     };
 }
 
@@ -226,9 +249,11 @@ TEST_P(SearchFailures, ReleaseInReverseOrderAndAnswerZero)
     std::string path = folder.Write("two-chunks.bin", std::string(CHUNK, 'x') + "R e a d y");
     HostClearFaults();
     if (c.failing != HOST_CALL_COUNT)
-        HostFailCall(c.failing, c.nth);
+        HostFailCall(c.failing, c.nth, c.error);
     HostClearJournal();
-    EXPECT_EQ(c.expected, FindText(path, c.gate, "Ready"));
+    DWORD reason = 0xDEAD;
+    EXPECT_EQ(c.expected, FindText(path, c.gate, "Ready", &reason));
+    EXPECT_EQ(c.reason, reason) << "the reason";
     std::vector<HostCall> journal;
     for (int i = 0; i < HostJournalLength(); i++)
         journal.push_back(HostJournalEntry(i));
@@ -272,7 +297,9 @@ TEST_P(OnlyDiskFiles, AreRead)
     if (c.path == nullptr)
         ASSERT_EQ(0, mkfifo(path.c_str(), 0600)) << "mkfifo " << path;
     HostClearJournal();
-    EXPECT_EQ(0, FindText(path, GATE, c.text));
+    DWORD reason = 0;
+    EXPECT_EQ(0, FindText(path, GATE, c.text, &reason));
+    EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_NOT_A_FILE), reason) << "the reason";
     std::vector<HostCall> journal;
     for (int i = 0; i < HostJournalLength(); i++)
         journal.push_back(HostJournalEntry(i));

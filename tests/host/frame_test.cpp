@@ -16,8 +16,10 @@ class CodesWithoutCommand : public testing::TestWithParam<int32_t> {};
 TEST_P(CodesWithoutCommand, AnswerMinus42AndWriteIt)
 {
     int32_t command = GetParam();
+    SetLastError(0);
     EXPECT_EQ(SETUP_RESULT_NO_COMMAND, qzSetupAPI(0, &command, nullptr));
     EXPECT_EQ(SETUP_RESULT_NO_COMMAND, command);
+    EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_NO_COMMAND), GetLastError());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodesWithoutCommand,
@@ -25,11 +27,28 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodesWithoutCommand,
 
 TEST(NullPointers, CommandValueAndText)
 {
+    SetLastError(0);
     EXPECT_EQ(SETUP_RESULT_NO_COMMAND, qzSetupAPI(0, nullptr, "a,b,c"));
+    EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_NO_COMMAND), GetLastError()) << "null command";
     for (int32_t code : {SETUP_CMD_FIND_TEXT, SETUP_CMD_FIND_WINDOW}) {
         int32_t command = code;
+        SetLastError(0);
         EXPECT_EQ(0, qzSetupAPI(0, &command, nullptr)) << code;
         EXPECT_EQ(0, command) << code;
+        EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_NO_TEXT), GetLastError()) << code;
+    }
+}
+
+// The library's own reasons are standard codes, each its own, none a code that opening a file gives.
+TEST(Reasons, DistinctAndNoneAFileCode)
+{
+    const DWORD mine[] = {SETUP_ERROR_NO_COMMAND, SETUP_ERROR_NO_TEXT, SETUP_ERROR_FIELD_TOO_LONG,
+                          SETUP_ERROR_WRONG_GATE, SETUP_ERROR_NOT_A_FILE};
+    for (size_t i = 0; i < sizeof mine / sizeof mine[0]; i++) {
+        for (DWORD taken : {0u, 2u, 3u, 5u, 32u})
+            EXPECT_NE(taken, mine[i]) << i;
+        for (size_t j = 0; j < i; j++)
+            EXPECT_NE(mine[j], mine[i]) << j << " and " << i;
     }
 }
 

@@ -40,6 +40,15 @@ int LiteralScan(const std::string &content, const std::string &pattern)
     return 0;
 }
 
+// SearchFileForText on a readable file: the answer, with the reason that it was searched (0).
+int SearchFile(const std::string &path, const std::string &pattern)
+{
+    DWORD reason = 0xDEAD;
+    int answer = SearchFileForText(path.c_str(), GATE, pattern.c_str(), &reason);
+    EXPECT_EQ(0u, reason) << path;
+    return answer;
+}
+
 std::string Printable(const std::string &bytes)
 {
     std::string out;
@@ -227,7 +236,7 @@ TEST_P(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)
                 data.replace(at, length, pattern);
             }
             std::string path = folder.Write("random.bin", data);
-            EXPECT_EQ(LiteralScan(data, pattern), SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+            EXPECT_EQ(LiteralScan(data, pattern), SearchFile(path, pattern))
                 << "seed " << seed << ", pattern \"" << pattern << "\"";
         }
     }
@@ -255,13 +264,13 @@ TEST_P(SearchDifferential, ChunkEdgesForEveryLength)
         };
         for (const auto &c : cases) {
             std::string path = folder.Write("edge.bin", c.content);
-            EXPECT_EQ(c.expected, SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+            EXPECT_EQ(c.expected, SearchFile(path, pattern))
                 << c.what << ", pattern \"" << pattern << "\"";
         }
         for (int split = 1; split < length; split++) {
             std::string across = filler.substr(split) + pattern + "xx";
             std::string path = folder.Write("across.bin", across);
-            EXPECT_EQ(0, SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+            EXPECT_EQ(0, SearchFile(path, pattern))
                 << "across the boundary, " << split << " bytes in the first chunk, pattern \"" << pattern << "\"";
             // The short second chunk holds the pattern's head; its tail sits in the first chunk
             // just where it would follow, and is still in the block when the second is searched.
@@ -269,7 +278,7 @@ TEST_P(SearchDifferential, ChunkEdgesForEveryLength)
             stale.replace(split, length - split, pattern.substr(split));
             stale += pattern.substr(0, split);
             path = folder.Write("stale.bin", stale);
-            EXPECT_EQ(0, SearchFileForText(path.c_str(), GATE, pattern.c_str()))
+            EXPECT_EQ(0, SearchFile(path, pattern))
                 << "completed by stale bytes, split " << split << ", pattern \"" << pattern << "\"";
         }
     }

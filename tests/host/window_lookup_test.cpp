@@ -36,31 +36,38 @@ struct LookupCase {
     const char *name;
     const char *text;
     intptr_t expected;
+    DWORD reason; // 0 whenever the lookup ran, found or not
 };
 
 const LookupCase LOOKUP_CASES[] = {
-    {"class alone, no comma", "Notepad", 0x100},
-    {"class alone, comma and nothing", "Notepad,", 0x100},
-    {"class alone, first of several", "QzClass", 0x200},
-    {"class names ignore letter case", "NOTEPAD", 0x100},
-    {"title alone", ",Untitled - Notepad", 0x100},
-    {"title alone, first of several", ",Second", 0x300},
-    {"both", "Other,Second", 0x400},
-    {"both, first of several classes", "QzClass,Second", 0x300},
-    {"class and title of two different windows", "Notepad,Second", 0},
-    {"both empty: an empty text asks for an empty title", "", 0x200},
-    {"both empty: a lone comma asks for an empty title", ",", 0x200},
-    {"no such class", "Absent", 0},
-    {"class at capacity - 1", CLASS_FITS.c_str(), 0x500},
-    {"class at capacity is refused", CLASS_TOO_LONG.c_str(), 0},
-    {"title at capacity - 1", BY_TITLE_FITS.c_str(), 0x500},
-    {"title at capacity is refused", BY_TITLE_TOO_LONG.c_str(), 0},
+    {"class alone, no comma", "Notepad", 0x100, 0},
+    {"class alone, comma and nothing", "Notepad,", 0x100, 0},
+    {"class alone, first of several", "QzClass", 0x200, 0},
+    {"class names ignore letter case", "NOTEPAD", 0x100, 0},
+    {"title alone", ",Untitled - Notepad", 0x100, 0},
+    {"title alone, first of several", ",Second", 0x300, 0},
+    {"both", "Other,Second", 0x400, 0},
+    {"both, first of several classes", "QzClass,Second", 0x300, 0},
+    {"class and title of two different windows", "Notepad,Second", 0, 0},
+    {"both empty: an empty text asks for an empty title", "", 0x200, 0},
+    {"both empty: a lone comma asks for an empty title", ",", 0x200, 0},
+    {"no such class", "Absent", 0, 0},
+    {"class at capacity - 1", CLASS_FITS.c_str(), 0x500, 0},
+    {"class at capacity is refused", CLASS_TOO_LONG.c_str(), 0, SETUP_ERROR_FIELD_TOO_LONG},
+    {"title at capacity - 1", BY_TITLE_FITS.c_str(), 0x500, 0},
+    {"title at capacity is refused", BY_TITLE_TOO_LONG.c_str(), 0, SETUP_ERROR_FIELD_TOO_LONG},
 };
 
-intptr_t FindWindowByText(const char *text)
+// The answer of command 1002; the reason after the call goes to *reason, or must be 0.
+intptr_t FindWindowByText(const char *text, DWORD *reason = nullptr)
 {
     int32_t command = SETUP_CMD_FIND_WINDOW;
+    SetLastError(0xDEAD);
     int32_t answer = qzSetupAPI(0, &command, text);
+    if (reason != nullptr)
+        *reason = GetLastError();
+    else
+        EXPECT_EQ(0u, GetLastError()) << "the reason for [" << text << "]";
     EXPECT_EQ(answer, command);
     return answer;
 }
@@ -75,7 +82,9 @@ class WindowLookupTable : public testing::TestWithParam<LookupCase> {};
 TEST_P(WindowLookupTable, FindsTheWindow)
 {
     HostSetWindows(WINDOWS, sizeof WINDOWS / sizeof WINDOWS[0]);
-    EXPECT_EQ(GetParam().expected, FindWindowByText(GetParam().text));
+    DWORD reason = 0xDEAD;
+    EXPECT_EQ(GetParam().expected, FindWindowByText(GetParam().text, &reason));
+    EXPECT_EQ(GetParam().reason, reason) << "the reason";
     HostSetWindows(nullptr, 0);
 }
 
@@ -92,6 +101,7 @@ TEST(WindowLookup, BothEmptyDoesNotMeanAnyWindow)
 TEST(WindowLookup, PlatformFailureAnswersZero)
 {
     HostSetWindows(WINDOWS, 1);
+    // The failure's own code does not reach the caller: the lookup ran and found nothing.
     HostFailCall(HOST_FIND_WINDOW, 1);
     EXPECT_EQ(0, FindWindowByText("Notepad"));
     HostClearFaults();

@@ -61,9 +61,12 @@ void RunRow(QZSETUP_API_PROC api, const Row &row, const std::string &folder,
     const std::string argument = Argument(row, fileName);
     GuardedText guarded = PlaceBeforeGuard(argument);
     int32_t command = row.code;
+    SetLastError(0xDEAD);
     int32_t answer = api(0, &command, guarded.text);
+    DWORD reason = GetLastError();
     CHECK_EQ(ExpectedAnswer(row, handles), answer, "%s", row.name.c_str());
     CHECK_EQ(answer, command, "%s: the command value holds the answer", row.name.c_str());
+    CHECK_EQ(row.reason, reason, "%s: the reason", row.name.c_str());
     CHECK_EQ(1, argument == guarded.text, "%s: the argument text is unchanged", row.name.c_str());
     Release(guarded);
 }
@@ -97,7 +100,9 @@ int main()
     for (int32_t code : CodesWithoutCommand()) {
         GuardedText guarded = PlaceBeforeGuard("");
         int32_t command = code;
+        SetLastError(0);
         CHECK_EQ(SETUP_RESULT_NO_COMMAND, api(0, &command, guarded.guard), "code %ld", (long)code);
+        CHECK_EQ(SETUP_ERROR_NO_COMMAND, GetLastError(), "code %ld: the reason", (long)code);
         CHECK_EQ(SETUP_RESULT_NO_COMMAND, command, "code %ld: command value", (long)code);
         Release(guarded);
     }

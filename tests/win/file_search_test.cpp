@@ -32,12 +32,18 @@ void RunSearchCase(QZSETUP_API_PROC api, const std::string &folder, const Search
     case NO_NAME:
         path = "";
         break;
+    case MISSING_FOLDER:
+        path = folder + "absent\\case.bin";
+        break;
     }
     std::string argument = path + "," + c.gate + "," + c.text;
     std::string before = argument;
     int32_t command = SETUP_CMD_FIND_TEXT;
+    SetLastError(0xDEAD);
     int32_t answer = api(0, &command, argument.c_str());
+    DWORD reason = GetLastError();
     CHECK_EQ(c.expected, answer, "%s", c.name);
+    CHECK_EQ(c.reason, reason, "%s: the reason", c.name);
     CHECK_EQ(answer, command, "%s: the command value holds the answer", c.name);
     CHECK_EQ(1, argument == before, "%s: the argument text is unchanged", c.name);
     if (holder != INVALID_HANDLE_VALUE)
@@ -51,14 +57,22 @@ void RunCodesWithoutCommand(QZSETUP_API_PROC api)
 {
     for (int32_t code : bad_input::CodesWithoutCommand()) {
         int32_t command = code;
+        SetLastError(0);
         int32_t answer = api(0, &command, NULL);
         CHECK_EQ(SETUP_RESULT_NO_COMMAND, answer, "code %ld", (long)code);
         CHECK_EQ(SETUP_RESULT_NO_COMMAND, command, "code %ld: command value", (long)code);
+        CHECK_EQ(SETUP_ERROR_NO_COMMAND, GetLastError(), "code %ld: the reason", (long)code);
     }
+    SetLastError(0);
     CHECK_EQ(SETUP_RESULT_NO_COMMAND, api(0, NULL, "x,y,z"), "null command value");
-    int32_t command = SETUP_CMD_FIND_TEXT;
-    CHECK_EQ(0, api(0, &command, NULL), "null argument text");
-    CHECK_EQ(0, command, "null argument text: command value");
+    CHECK_EQ(SETUP_ERROR_NO_COMMAND, GetLastError(), "null command value: the reason");
+    for (int32_t code : {SETUP_CMD_FIND_TEXT, SETUP_CMD_FIND_WINDOW}) {
+        int32_t command = code;
+        SetLastError(0);
+        CHECK_EQ(0, api(0, &command, NULL), "%ld, null argument text", (long)code);
+        CHECK_EQ(0, command, "%ld, null argument text: command value", (long)code);
+        CHECK_EQ(SETUP_ERROR_NO_TEXT, GetLastError(), "%ld, null argument text: the reason", (long)code);
+    }
 }
 
 // Calls the export with the stack pointer at each of the four 4-byte alignments on entry, as callers
@@ -110,6 +124,7 @@ struct DeviceCall {
     QZSETUP_API_PROC api;
     std::string argument;
     int32_t answer;
+    DWORD reason; // read on the worker: the last error belongs to the thread
 };
 
 DWORD WINAPI CallOnWorker(LPVOID parameter)
@@ -117,15 +132,17 @@ DWORD WINAPI CallOnWorker(LPVOID parameter)
     DeviceCall *call = static_cast<DeviceCall *>(parameter);
     int32_t command = SETUP_CMD_FIND_TEXT;
     call->answer = call->api(0, &command, call->argument.c_str());
+    call->reason = GetLastError();
     return 0;
 }
 
 // Runs the search on a worker thread and gives its milliseconds, or -1 when it has not come back
 // within the bound: a search that waits on a device never would.
-long TimedSearch(QZSETUP_API_PROC api, const std::string &name, const char *text, int32_t *answer)
+long TimedSearch(QZSETUP_API_PROC api, const std::string &name, const char *text, int32_t *answer,
+                 DWORD *reason)
 {
     const DWORD BOUND_MS = 5000;
-    DeviceCall *call = new DeviceCall{api, name + "," + GATE + "," + text, -1};
+    DeviceCall *call = new DeviceCall{api, name + "," + GATE + "," + text, -1, 0xDEAD};
     DWORD start = GetTickCount();
     HANDLE worker = CreateThread(NULL, 0, CallOnWorker, call, 0, NULL);
     if (worker == NULL || WaitForSingleObject(worker, BOUND_MS) != WAIT_OBJECT_0)
@@ -133,6 +150,7 @@ long TimedSearch(QZSETUP_API_PROC api, const std::string &name, const char *text
     long elapsed = static_cast<long>(GetTickCount() - start);
     CloseHandle(worker);
     *answer = call->answer;
+    *reason = call->reason;
     delete call;
     return elapsed;
 }
@@ -146,9 +164,11 @@ void RunDevices(QZSETUP_API_PROC api)
                                      4096, 4096, 0, NULL);
     CHECK_EQ(1, server != INVALID_HANDLE_VALUE, "CreateNamedPipeA(%s), error %lu", pipe.c_str(), GetLastError());
     int32_t answer = -1;
-    long elapsed = TimedSearch(api, pipe, "Ready", &answer);
+    DWORD reason = 0;
+    long elapsed = TimedSearch(api, pipe, "Ready", &answer, &reason);
     CHECK_EQ(1, elapsed >= 0, "a named pipe nobody writes to: the call has not returned within 5 s");
     CHECK_EQ(0, answer, "a named pipe nobody writes to");
+    CHECK_EQ(SETUP_ERROR_NOT_A_FILE, reason, "a named pipe nobody writes to: the reason");
     printf("figures: file_search_test: a named pipe nobody writes to answered %ld in %ld ms\n", (long)answer,
            elapsed);
     if (server != INVALID_HANDLE_VALUE)
@@ -157,9 +177,16 @@ void RunDevices(QZSETUP_API_PROC api)
     const char *const devices[] = {"NUL", "CON"};
     for (const char *device : devices) {
         answer = -1;
-        elapsed = TimedSearch(api, device, "", &answer);
+        elapsed = TimedSearch(api, device, "", &answer, &reason);
         CHECK_EQ(1, elapsed >= 0, "%s: the call has not returned within 5 s", device);
         CHECK_EQ(0, answer, "%s, empty text", device);
+        // Opened, it is no disk file; where this process cannot open it at all (CON without a
+        // console), the reason is the open's own code.
+        HANDLE opened = CreateFileA(device, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        DWORD expected = opened != INVALID_HANDLE_VALUE ? SETUP_ERROR_NOT_A_FILE : GetLastError();
+        if (opened != INVALID_HANDLE_VALUE)
+            CloseHandle(opened);
+        CHECK_EQ(expected, reason, "%s, empty text: the reason", device);
     }
 }
 

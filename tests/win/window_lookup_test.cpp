@@ -14,11 +14,14 @@ const char *const CLASS_16 = "QzTestClass16chr"; // 16 characters: one too many
 const char *const TITLE_31 = "Title of exactly 31 characters.";
 const char *const TITLE_32 = "Title of exactly 32 characters..";
 
-int32_t Lookup(QZSETUP_API_PROC api, const std::string &text)
+// The answer of command 1002; the reason must be `reason`: 0 whenever the lookup ran, found or not.
+int32_t Lookup(QZSETUP_API_PROC api, const std::string &text, DWORD reason = 0)
 {
     std::string argument = text;
     int32_t command = SETUP_CMD_FIND_WINDOW;
+    SetLastError(0xDEAD);
     int32_t answer = api(0, &command, argument.c_str());
+    CHECK_EQ(reason, GetLastError(), "[%s]: the reason", text.c_str());
     CHECK_EQ(answer, command, "[%s]: the command value holds the answer", text.c_str());
     CHECK_EQ(1, argument == text, "[%s]: the argument text is unchanged", text.c_str());
     return answer;
@@ -56,20 +59,21 @@ int main()
         const char *name;
         const char *text;
         int32_t expected;
+        DWORD reason;
     } cases[] = {
-        {"class alone, no comma", "QzTestClass15ch", Handle(fits)},
-        {"class alone, comma and nothing", "QzTestClass15ch,", Handle(fits)},
-        {"class names ignore letter case", "QZTESTCLASS15CH", Handle(fits)},
-        {"title alone", ",Beta Only Title", Handle(beta)},
-        {"both", "QzTestAlpha,Alpha One", Handle(alphaOne)},
-        {"class and title of two different windows", "QzTestBeta,Alpha One", 0},
-        {"no such class", "QzTestAbsent", 0},
-        {"no such title", ",No window has this title", 0},
-        {"class at capacity is refused", "QzTestClass16chr", 0},
-        {"title at capacity is refused", ",Title of exactly 32 characters..", 0},
+        {"class alone, no comma", "QzTestClass15ch", Handle(fits), 0},
+        {"class alone, comma and nothing", "QzTestClass15ch,", Handle(fits), 0},
+        {"class names ignore letter case", "QZTESTCLASS15CH", Handle(fits), 0},
+        {"title alone", ",Beta Only Title", Handle(beta), 0},
+        {"both", "QzTestAlpha,Alpha One", Handle(alphaOne), 0},
+        {"class and title of two different windows", "QzTestBeta,Alpha One", 0, 0},
+        {"no such class", "QzTestAbsent", 0, 0},
+        {"no such title", ",No window has this title", 0, 0},
+        {"class at capacity is refused", "QzTestClass16chr", 0, SETUP_ERROR_FIELD_TOO_LONG},
+        {"title at capacity is refused", ",Title of exactly 32 characters..", 0, SETUP_ERROR_FIELD_TOO_LONG},
     };
     for (const auto &c : cases)
-        CHECK_EQ(c.expected, Lookup(api, c.text), "%s [%s]", c.name, c.text);
+        CHECK_EQ(c.expected, Lookup(api, c.text, c.reason), "%s [%s]", c.name, c.text);
     CHECK_EQ(Handle(fits), Lookup(api, std::string(",") + TITLE_31), "title at capacity - 1");
 
     // Several windows match: the answer is the platform's first.

@@ -3,7 +3,8 @@
 //   qzcall [--dll PATH] CODE TEXT
 //
 // Loads QZSETUP.dll from qzcall's own folder (or PATH), calls qzSetupAPI with CODE and TEXT, and
-// prints the answer with its meaning. Exit status: 0 found / window exists, 1 not found / no window,
+// prints the answer with its meaning, then the reason the DLL left as the thread's last error with
+// the system's text for it ("reason 2: File not found."). Exit status: 0 found / window exists, 1 not found / no window,
 // 2 usage, 3 the DLL cannot be loaded or lacks the export, 4 no such command.
 #include <errno.h>
 #include <stdint.h>
@@ -75,6 +76,21 @@ int Report(int32_t code, int32_t answer)
     return answer != 0 ? EXIT_FOUND : EXIT_NOT_FOUND;
 }
 
+// The reason with the system's one-line text for it, or the number alone when it has none.
+void ReportReason(DWORD reason)
+{
+    char text[256];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                                  reason, 0, text, sizeof text, NULL);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == ' '))
+        length--;
+    if (length == 0)
+        printf("reason %lu\n", (unsigned long)reason);
+    else
+        printf("reason %lu: %.*s\n", (unsigned long)reason, (int)length, text);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,5 +130,9 @@ int main(int argc, char **argv)
     }
     int32_t command = code;
     int32_t answer = api(0, &command, argv[next + 1]);
-    return Report(code, answer);
+    // Taken at once: printing may change the thread's last error.
+    DWORD reason = GetLastError();
+    int status = Report(code, answer);
+    ReportReason(reason);
+    return status;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# qzcall.exe under Wine, one table of invocations: what it prints, on which stream, and the exit status
-# a script sees (0 found, 1 not found, 2 usage, 3 no usable DLL, 4 no such command).
+# qzcall.exe under Wine, one table of invocations: what it prints (the answer, then the reason with
+# the system's text), on which stream, and the exit status a script sees (0 found, 1 not found,
+# 2 usage, 3 no usable DLL, 4 no such command).
 #
 # Usage: qzcall_test.sh SOURCE_DIR BIN_DIR GATE_PHRASE
 set -uo pipefail
@@ -50,6 +51,12 @@ dll_259() {
   printf '%s%s%s' "$base" "$pad" "$name"
 }
 
+# reason ANSWER_LINE REASON: what qzcall prints, the answer and then the reason with Wine's text.
+reason() {
+  printf '%s\nreason %s' "$1" "$2"
+}
+success="0: Success."
+
 probe="$bin/qzcall.exe"
 usage='usage: qzcall \[--dll PATH\] CODE TEXT*'
 
@@ -65,25 +72,28 @@ run_case "one argument too many"        2 "" "$usage" "$probe" 1000 "a" "b"
 run_case "--dll without a path"         2 "" "$usage" "$probe" --dll
 run_case "--dll without code and text"  2 "" "$usage" "$probe" --dll "$bin/QZSETUP.dll"
 run_case "--dll after the code"         2 "" "$usage" "$probe" 1000 --dll "x"
-run_case "code 7 has no command"        4 "-42: no such command" "" "$probe" 7 "x"
-run_case "code -1 has no command"       4 "-42: no such command" "" "$probe" -1 ""
-run_case "1000, the text is there"      0 "1: found" "" "$probe" 1000 "$log,$gate,Ready"
-run_case "1000, the text is not there"  1 "0: not found" "" "$probe" 1000 "$log,$gate,Steady"
-run_case "1000, a wrong gate phrase"    1 "0: not found" "" "$probe" 1000 "$log,${gate%?},Ready"
-run_case "1000, a missing file"         1 "0: not found" "" "$probe" 1000 "$log.missing,$gate,Ready"
-run_case "1002, by class"               0 "$window" "" "$probe" 1002 "$class"
-run_case "1002, by class and title"     0 "$window" "" "$probe" 1002 "$class,$title"
-run_case "1002, by title"               0 "$window" "" "$probe" 1002 ",$title"
-run_case "1002, no such class"          1 "0: no window" "" "$probe" 1002 "QzNoSuchClass"
+run_case "code 7 has no command"        4 "$(reason "-42: no such command" "1: Invalid function.")" "" "$probe" 7 "x"
+run_case "code -1 has no command"       4 "$(reason "-42: no such command" "1: Invalid function.")" "" "$probe" -1 ""
+run_case "1000, the text is there"      0 "$(reason "1: found" "$success")" "" "$probe" 1000 "$log,$gate,Ready"
+run_case "1000, the text is not there"  1 "$(reason "0: not found" "$success")" "" "$probe" 1000 "$log,$gate,Steady"
+run_case "1000, a wrong gate phrase"    1 "$(reason "0: not found" "12: Invalid access.")" "" "$probe" 1000 "$log,${gate%?},Ready"
+run_case "1000, a missing file"         1 "$(reason "0: not found" "2: File not found.")" "" "$probe" 1000 "$log.missing,$gate,Ready"
+run_case "1002, by class"               0 "$(reason "$window" "$success")" "" "$probe" 1002 "$class"
+run_case "1002, by class and title"     0 "$(reason "$window" "$success")" "" "$probe" 1002 "$class,$title"
+run_case "1002, by title"               0 "$(reason "$window" "$success")" "" "$probe" 1002 ",$title"
+run_case "1000, a missing folder"       1 "$(reason "0: not found" "3: Path not found.")" "" "$probe" 1000 "$log.missing\\x,$gate,Ready"
+run_case "1000, a folder"               1 "$(reason "0: not found" "5: Access denied.")" "" "$probe" 1000 "$(win_path "$scratch"),$gate,Ready"
+run_case "1000, a text far too long"    1 "$(reason "0: not found" "24: Bad length.")" "" "$probe" 1000 "$log,$gate,$(printf 'x%.0s' {1..100})"
+run_case "1002, no such class"          1 "$(reason "0: no window" "$success")" "" "$probe" 1002 "QzNoSuchClass"
 run_case "--dll names a missing file"   3 "" "qzcall: cannot load *" \
          "$probe" --dll "$(win_path "$scratch/missing.dll")" 1000 "$log,$gate,Ready"
 run_case "--dll names a DLL without the export" 3 "" "qzcall: * does not export qzSetupAPI" \
          "$probe" --dll "C:\\windows\\system32\\kernel32.dll" 1000 "$log,$gate,Ready"
 run_case "no QZSETUP.dll beside qzcall.exe" 3 "" "qzcall: cannot load *" \
          "$scratch/alone/qzcall.exe" 1000 "$log,$gate,Ready"
-run_case "--dll finds the DLL elsewhere" 0 "1: found" "" \
+run_case "--dll finds the DLL elsewhere" 0 "$(reason "1: found" "$success")" "" \
          "$scratch/alone/qzcall.exe" --dll "$(win_path "$bin/QZSETUP.dll")" 1000 "$log,$gate,Ready"
-run_case "--dll with a path of 259 characters" 0 "1: found" "" \
+run_case "--dll with a path of 259 characters" 0 "$(reason "1: found" "$success")" "" \
          "$scratch/alone/qzcall.exe" --dll "$(dll_259)" 1000 "$log,$gate,Ready"
 # Cut to 259 characters this path would name the DLL above: it must be refused, not cut.
 run_case "--dll with a longer path" 3 "" "qzcall: cannot load QZSETUP.dll: its path is longer than 259 bytes" \

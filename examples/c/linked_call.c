@@ -8,6 +8,7 @@
  *
  * prints whether a window of CLASS is open, and whether FILE holds MARKER. */
 #include <stdio.h>
+#include <windows.h>
 
 #include "qzsetup.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     int32_t command;
     int32_t window;
     int32_t found;
+    DWORD reason;
 
     if (argc != 4) {
         fprintf(stderr, "usage: linked_call CLASS FILE MARKER\n");
@@ -42,6 +44,10 @@ int main(int argc, char **argv)
     }
     command = SETUP_CMD_FIND_TEXT;
     found = qzSetupAPI(0, &command, text);
-    printf("%s holds %s: %s\n", argv[2], argv[3], found == 1 ? "yes" : "no");
+    /* Why, read at once: 0 when the file was searched, 2 when it is missing, SETUP_ERROR_WRONG_GATE
+     * when the phrase does not match, and so on (qzsetup.h). */
+    reason = GetLastError();
+    printf("%s holds %s: %s (reason %lu)\n", argv[2], argv[3], found == 1 ? "yes" : "no",
+           (unsigned long)reason);
     return 0;
 }

@@ -1,5 +1,8 @@
 /* Asks QZSETUP.dll the two questions of an upgrade, loading it at run time with LoadLibraryA and
- * GetProcAddress, so that the program still starts, and can say so, when the DLL is missing. Build:
+ * GetProcAddress, so that the program still starts, and can say so, when the DLL is missing. It
+ * loads the DLL by its full path in the program's own folder: a bare name would let the search path
+ * pick up another QZSETUP.dll planted elsewhere. After each call, GetLastError gives the reason
+ * for the answer (0 when the query ran). Build:
  *
  *   i686-w64-mingw32-gcc -I../../include loaded_call.c -o loaded_call.exe
  *
@@ -7,6 +10,7 @@
  *
  * prints whether a window of CLASS is open, and whether FILE holds MARKER. */
 #include <stdio.h>
+#include <string.h>
 #include <windows.h>
 
 #include "qzsetup.h"
@@ -15,25 +19,43 @@
 #define GATE_PHRASE "Marble Crossings"
 #endif
 
+/* QZSETUP.dll in the folder of this program's own file; 0 when that path does not fit, for a path
+ * cut short could name another file. */
+static int DllBesideProgram(char *path, DWORD size)
+{
+    DWORD length = GetModuleFileNameA(NULL, path, size);
+    char *name;
+    char *slash;
+    if (length == 0 || length >= size)
+        return 0;
+    slash = strrchr(path, '\\');
+    name = slash != NULL ? slash + 1 : path;
+    return (DWORD)snprintf(name, size - (DWORD)(name - path), "QZSETUP.dll") < size - (DWORD)(name - path);
+}
+
 int main(int argc, char **argv)
 {
     char text[320];
+    char dllPath[MAX_PATH];
     HMODULE dll;
     QZSETUP_API_PROC api;
     int32_t command;
     int32_t window;
     int32_t found;
+    DWORD reason;
 
     if (argc != 4) {
         fprintf(stderr, "usage: loaded_call CLASS FILE MARKER\n");
         return 2;
     }
 
-    /* A bare name: Windows looks in the program's own folder first. An installer that extracts the
-     * DLL to a temporary folder passes the full path instead. */
-    dll = LoadLibraryA("QZSETUP.dll");
+    if (!DllBesideProgram(dllPath, sizeof dllPath)) {
+        fprintf(stderr, "loaded_call: the path of QZSETUP.dll is too long\n");
+        return 3;
+    }
+    dll = LoadLibraryA(dllPath);
     if (dll == NULL) {
-        fprintf(stderr, "loaded_call: cannot load QZSETUP.dll (error %lu)\n", GetLastError());
+        fprintf(stderr, "loaded_call: cannot load %s (error %lu)\n", dllPath, GetLastError());
         return 3;
     }
     /* The export is the plain name, not the decorated qzSetupAPI@12; it is also ordinal 1. */
@@ -60,7 +82,11 @@ int main(int argc, char **argv)
     }
     command = SETUP_CMD_FIND_TEXT;
     found = api(0, &command, text);
-    printf("%s holds %s: %s\n", argv[2], argv[3], found == 1 ? "yes" : "no");
+    /* Why, read at once: 0 when the file was searched, 2 when it is missing, SETUP_ERROR_WRONG_GATE
+     * when the phrase does not match, and so on (qzsetup.h). */
+    reason = GetLastError();
+    printf("%s holds %s: %s (reason %lu)\n", argv[2], argv[3], found == 1 ? "yes" : "no",
+           (unsigned long)reason);
 
     /* The library keeps nothing between calls, so unloading it loses nothing. */
     FreeLibrary(dll);

@@ -36,7 +36,7 @@ run_example() {
 if hold_window "$bin/window_holder.exe" "$class" "C example test" "$scratch"; then
   for example in linked_call loaded_call; do
     check "$example: window open, marker present" \
-      "$(printf 'window of class %s: %s\n%s holds Migrated: yes\nstatus=0' "$class" "$window_handle" "$marked")" \
+      "$(printf 'window of class %s: %s\n%s holds Migrated: yes (reason 0)\nstatus=0' "$class" "$window_handle" "$marked")" \
       "$(run_example "$example" "$class" "$marked" Migrated)"
   done
 fi
@@ -44,8 +44,20 @@ release_window
 
 for example in linked_call loaded_call; do
   check "$example: no window, marker not spread out" \
-    "$(printf 'window of class QzNoSuchClass: none\n%s holds Migrated: no\nstatus=0' "$unmarked")" \
+    "$(printf 'window of class QzNoSuchClass: none\n%s holds Migrated: no (reason 0)\nstatus=0' "$unmarked")" \
     "$(run_example "$example" QzNoSuchClass "$unmarked" Migrated)"
+  check "$example: a missing config, reason 2" \
+    "$(printf 'window of class QzNoSuchClass: none\n%s.missing holds Migrated: no (reason 2)\nstatus=0' "$unmarked")" \
+    "$(run_example "$example" QzNoSuchClass "$unmarked.missing" Migrated)"
 done
+
+# loaded_call loads the DLL by its full path beside itself: started alone from a folder that holds
+# a QZSETUP.dll, it must not take that one, as a bare name would.
+mkdir "$scratch/alone"
+cp "$bin/loaded_call.exe" "$scratch/alone/"
+(cd "$bin" && wine "$scratch/alone/loaded_call.exe" QzNoSuchClass "$unmarked" Migrated >/dev/null 2>"$scratch/alone.err")
+check "loaded_call alone: no DLL beside it, none taken from the current folder" 3 $?
+check "loaded_call alone: its message names the full path" yes \
+  "$(grep -qF "cannot load $(win_path "$scratch/alone")\QZSETUP.dll" "$scratch/alone.err" && echo yes || echo no)"
 
 finish c_examples_test

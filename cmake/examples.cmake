@@ -6,9 +6,8 @@ set(CMAKE_C_STANDARD_LIBRARIES "")
 
 foreach(example linked_call loaded_call)
   add_executable(${example} examples/c/${example}.c)
-  target_include_directories(${example} PRIVATE ${CMAKE_SOURCE_DIR}/include)
-  # The gate phrase this build compiled into the DLL, so that the examples match it.
-  target_compile_definitions(${example} PRIVATE "GATE_PHRASE=\"${QZSETUP_GATE_PHRASE_C}\"")
+  # The kit's header and, from this build, the header with the gate phrase it compiled in.
+  target_include_directories(${example} PRIVATE ${CMAKE_SOURCE_DIR}/include ${QZSETUP_INCLUDE_DIR})
   target_link_libraries(${example} PRIVATE kernel32)
   add_dependencies(${example} qzsetup)
 endforeach()

@@ -51,6 +51,7 @@ target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp)
 target_link_libraries(qzcall PRIVATE kernel32)
 
+include(${CMAKE_CURRENT_LIST_DIR}/installer_includes.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 add_subdirectory(tests/win)
 add_subdirectory(tests/artefacts)

@@ -11,10 +11,7 @@
 #include <windows.h>
 
 #include "qzsetup.h"
-
-#ifndef GATE_PHRASE
-#define GATE_PHRASE "Marble Crossings"
-#endif
+#include "qzsetup_gate_phrase.h"
 
 int main(int argc, char **argv)
 {
@@ -38,7 +35,7 @@ int main(int argc, char **argv)
         printf("window of class %s: none\n", argv[1]);
 
     /* Command 1000: "file,gate phrase,text". The fields cannot hold a comma. */
-    if (snprintf(text, sizeof text, "%s,%s,%s", argv[2], GATE_PHRASE, argv[3]) >= (int)sizeof text) {
+    if (snprintf(text, sizeof text, "%s,%s,%s", argv[2], QZSETUP_GATE_PHRASE, argv[3]) >= (int)sizeof text) {
         fprintf(stderr, "linked_call: file name or marker too long\n");
         return 2;
     }

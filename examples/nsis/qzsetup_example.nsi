@@ -1,13 +1,15 @@
-; An NSIS installer that asks QZSETUP.dll the two questions an upgrade of "MyApp" needs: is a window
-; of MyApp open (then it refuses to install), and does MyApp's app.cfg already hold the marker
+; An NSIS installer that asks QZSETUP.dll, through the kit's include/qzsetup.nsh, the two questions
+; an upgrade of "MyApp" needs: is a window of MyApp open (then it waits a while for MyApp to close,
+; and refuses to install if it does not), and does MyApp's app.cfg already hold the marker
 ; "Migrated" (else it migrates the file, here by adding the marker). `make test` builds it with
 ; Debian's makensis both as a Unicode and as an ANSI installer and runs each silently under Wine.
 ;
-;   makensis qzsetup_example.nsi                       Unicode installer, QZSETUP.dll from ..\..
+;   makensis qzsetup_example.nsi                       Unicode installer
 ;   makensis -DANSI_INSTALLER qzsetup_example.nsi      the same as an ANSI installer
 ;
-; Other defines: QZSETUP_DLL (where makensis finds the DLL), APP_WINDOW_CLASS, GATE_PHRASE,
-; OUTFILE, and QZSETUP_REPORT, a file to which the installer appends every answer it got.
+; Other defines: QZSETUP_INCLUDE (where makensis finds qzsetup.nsh; its own defines QZSETUP_DLL and
+; QZSETUP_GATE_PHRASE pass through), APP_WINDOW_CLASS, APP_WAIT_MS, OUTFILE, and QZSETUP_REPORT, a
+; file to which the installer appends every answer and reason it got.
 
 !ifdef ANSI_INSTALLER
   Unicode false
@@ -15,16 +17,16 @@
   Unicode true
 !endif
 
-!include LogicLib.nsh
-
-!ifndef QZSETUP_DLL
-  !define QZSETUP_DLL "..\..\QZSETUP.dll"
+!ifndef QZSETUP_INCLUDE
+  !define QZSETUP_INCLUDE "..\..\include\qzsetup.nsh"
 !endif
+!include "${QZSETUP_INCLUDE}"
+
 !ifndef APP_WINDOW_CLASS
   !define APP_WINDOW_CLASS "MyAppWindow"
 !endif
-!ifndef GATE_PHRASE
-  !define GATE_PHRASE "Marble Crossings"
+!ifndef APP_WAIT_MS
+  !define APP_WAIT_MS 10000
 !endif
 !ifndef OUTFILE
   !define OUTFILE "qzsetup_example.exe"
@@ -51,38 +53,41 @@ RequestExecutionLevel user
 !macroend
 
 Function .onInit
-  InitPluginsDir
-  File "/oname=$PLUGINSDIR\QZSETUP.dll" "${QZSETUP_DLL}"
-
-  ; Command 1002, class only: the handle of a window of that class, or 0. `m` hands the text to the
-  ; DLL as ANSI, also from a Unicode installer; `*i` passes the command value by pointer, and $1 gets
-  ; it back (it holds the answer too). `?u` unloads the DLL after the call, so that the installer
-  ; can delete $PLUGINSDIR when it ends.
-  System::Call '$PLUGINSDIR\QZSETUP.dll::qzSetupAPI(i 0, *i 1002 r1, m "${APP_WINDOW_CLASS}") i .r0 ?u'
+  ; A window of MyApp's class, whatever its title: its handle, or 0.
+  ${QzSetup.FindWindow} "${APP_WINDOW_CLASS}" "" $0
+  ${QzSetup.LastError} $1
   !insertmacro Report "window" $0
-  !insertmacro Report "window_command_value" $1
+  !insertmacro Report "window_reason" $1
   !ifdef QZSETUP_REPORT
     FindWindow $2 "${APP_WINDOW_CLASS}"
     !insertmacro Report "findwindow" $2
   !endif
-  ${If} $0 <> 0
+  ${If} $0 == error
+    !insertmacro Report "outcome" "no DLL"
+    MessageBox MB_OK|MB_ICONSTOP "QZSETUP.dll could not be called." /SD IDOK
+    Abort
+  ${EndIf}
+
+  ; Give MyApp time to close: 1 once no window of its class is open, 0 if one still is.
+  ${QzSetup.WaitWindowClosed} "${APP_WINDOW_CLASS}" "" ${APP_WAIT_MS} $0
+  !insertmacro Report "closed" $0
+  ${If} $0 <> 1
     !insertmacro Report "outcome" "refused"
     MessageBox MB_OK|MB_ICONSTOP "Please close MyApp first." /SD IDOK
     Abort
   ${EndIf}
 FunctionEnd
 
-; Command 1000: 1 when FILE holds the marker in its spread-out form, else 0 (also when it is missing).
-!macro ConfigHasMarker FILE RESULT
-  System::Call '$PLUGINSDIR\QZSETUP.dll::qzSetupAPI(i 0, *i 1000 r1, m "${FILE},${GATE_PHRASE},${MARKER}") i .${RESULT} ?u'
-!macroend
-
 Section "MyApp"
   SetOutPath "$INSTDIR"
-  !insertmacro ConfigHasMarker "$INSTDIR\app.cfg" r0
+  ; 1 when app.cfg holds the marker in its spread-out form, else 0; the reason tells a missing
+  ; app.cfg (2: a fresh install, nothing to migrate) from one that was searched (0).
+  ${QzSetup.FileHasText} "$INSTDIR\app.cfg" "${MARKER}" $0
+  ${QzSetup.LastError} $1
   !insertmacro Report "marker_before" $0
+  !insertmacro Report "marker_reason" $1
   ${If} $0 = 0
-  ${AndIf} ${FileExists} "$INSTDIR\app.cfg"
+  ${AndIf} $1 = 0
     ; The migration itself is MyApp's business; this one only records that it ran, in MyApp's form:
     ; one more NUL-separated piece that holds the spread-out marker.
     FileOpen $2 "$INSTDIR\app.cfg" a
@@ -91,8 +96,14 @@ Section "MyApp"
     FileWrite $2 "${MARKER_SPREAD}"
     FileWriteByte $2 0
     FileClose $2
-    !insertmacro ConfigHasMarker "$INSTDIR\app.cfg" r0
+    ${QzSetup.FileHasText} "$INSTDIR\app.cfg" "${MARKER}" $0
     !insertmacro Report "marker_after" $0
+  ${ElseIf} $0 != 1
+  ${AndIf} $1 != 2
+    ; Anything else (held open by MyApp: 32, the wrong gate phrase: SETUP_ERROR_WRONG_GATE, ...).
+    !insertmacro Report "outcome" "cannot check app.cfg"
+    MessageBox MB_OK|MB_ICONSTOP "Cannot check app.cfg (reason $1)." /SD IDOK
+    Abort
   ${EndIf}
   !insertmacro Report "outcome" "installed"
 SectionEnd

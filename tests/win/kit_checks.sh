@@ -1,7 +1,7 @@
 # Sourced by the scripts that test the kit's hosts under Wine (qzcall, the NSIS installers, the C
-# examples): checks that print expected and got, Windows paths for Wine, and one real top-level
-# window held open by window_holder.exe while a script needs it. Wine's settings come from the
-# environment that scripts/run-tests.sh sets up.
+# examples, the Inno Setup example): checks that print expected and got, Windows paths for Wine,
+# and one real top-level window held open by window_holder.exe while a script needs it. Wine's
+# settings come from the environment that scripts/run-tests.sh sets up.
 
 checks_passed=0
 checks_failed=0
@@ -50,6 +50,21 @@ hold_window() {
   echo "FAIL the window of class $class did not open"
   window_handle=""
   return 1
+}
+
+# close_window_later FILE PATTERN: in the background, closes the held window one second after a
+# line matching PATTERN appears in FILE (a host's report that it has looked and now waits), so that
+# a host sees the window open first and then closing while it waits. Gives up after 30 seconds.
+close_window_later() {
+  local file=$1 pattern=$2 stop=$window_stop
+  (
+    for _ in $(seq 300); do
+      grep -qa "$pattern" "$file" 2>/dev/null && break
+      sleep 0.1
+    done
+    sleep 1
+    touch "$stop"
+  ) &
 }
 
 # Closes the held window and waits for its program to end.

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# examples/nsis/ as installer authors get it: built with Debian's makensis as a Unicode and as an
-# ANSI installer, each run silently under Wine twice: while a window of the application's class is
-# open (it must refuse, and its command 1002 must agree with NSIS's own FindWindow), and after it has
-# closed (it must install and migrate app.cfg, seen through command 1000 before and after).
+# examples/nsis/ as installer authors get it, through the generated include/qzsetup.nsh with its
+# defaults (the DLL beside the include file, the build's gate phrase): built with Debian's makensis
+# as a Unicode and as an ANSI installer, each run silently under Wine while a window of the
+# application's class stays open (it must wait, time out and refuse; its lookup must agree with
+# NSIS's own FindWindow), and while one is open that closes a second after the installer started
+# waiting (it must go on, install and migrate app.cfg, seen through command 1000 before and after
+# with its reason). Then a fresh install (no app.cfg: reason 2), an install over a migrated app.cfg,
+# an installer whose DLL cannot be loaded (error, never 0 or 1) and one built with another gate
+# phrase (reason SETUP_ERROR_WRONG_GATE).
 #
-# Usage: nsis_example_test.sh SOURCE_DIR BIN_DIR GATE_PHRASE
+# Usage: nsis_example_test.sh SOURCE_DIR BIN_DIR
 set -uo pipefail
 source_dir=$1
 bin=$2
-gate=$3
 . "$source_dir/tests/win/kit_checks.sh"
 
 class=QzNsisTestApp
+wait_ms=2500
 scratch=$(mktemp -d)
 trap 'release_window; rm -rf "$scratch"' EXIT
+wrong_gate=$(sed -n 's/^#define SETUP_ERROR_WRONG_GATE \([0-9]*\).*/\1/p' "$source_dir/include/qzsetup.h")
 
 # Plugins folders that installers left in this prefix before, so that only this run's count.
 leftovers() {
@@ -21,34 +27,49 @@ leftovers() {
 }
 leftovers_before=$(leftovers)
 
-modes=(unicode ansi)
-for mode in "${modes[@]}"; do
-  defines=(-DAPP_WINDOW_CLASS=$class "-DGATE_PHRASE=$gate" "-DQZSETUP_DLL=$bin/QZSETUP.dll"
-           "-DQZSETUP_REPORT=$(win_path "$scratch/report-$mode.txt")" "-DOUTFILE=$scratch/setup-$mode.exe")
-  [[ $mode == ansi ]] && defines+=(-DANSI_INSTALLER)
-  # -WX: the published example must build without a single warning.
-  if ! output=$(makensis -V2 -WX "${defines[@]}" "$source_dir/examples/nsis/qzsetup_example.nsi" 2>&1); then
+# build NAME DEFINES...: builds setup-NAME.exe, reporting to report-NAME.txt.
+build() {
+  local name=$1 output
+  shift
+  # -WX: the published example and the include must build without a single warning.
+  if ! output=$(makensis -V2 -WX "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
+                  -DAPP_WINDOW_CLASS=$class -DAPP_WAIT_MS=$wait_ms \
+                  "-DQZSETUP_REPORT=$(win_path "$scratch/report-$name.txt")" \
+                  "-DOUTFILE=$scratch/setup-$name.exe" "$@" \
+                  "$source_dir/examples/nsis/qzsetup_example.nsi" 2>&1); then
     echo "$output"
   fi
-  check "$mode: makensis builds the installer" yes "$([[ -f $scratch/setup-$mode.exe ]] && echo yes || echo no)"
-done
+  check "$name: makensis builds the installer" yes "$([[ -f $scratch/setup-$name.exe ]] && echo yes || echo no)"
+}
 
-# run_installer MODE: runs it silently, prints its exit status and then its report.
+modes=(unicode ansi)
+build unicode
+build ansi -DANSI_INSTALLER
+printf 'not a DLL\n' > "$scratch/broken.dll"
+build no-dll "-DQZSETUP_DLL=$scratch/broken.dll"
+build other-gate "-DQZSETUP_GATE_PHRASE=Not The Phrase"
+
+# run_installer NAME [INSTALL_NAME]: runs setup-NAME.exe silently into inst-INSTALL_NAME, prints
+# its exit status and then its report.
 run_installer() {
-  local mode=$1 status
-  rm -f "$scratch/report-$mode.txt"
-  wine "$scratch/setup-$mode.exe" /S "/D=$(win_path "$scratch/inst-$mode")"
+  local name=$1 install=${2:-$1} status
+  rm -f "$scratch/report-$name.txt"
+  wine "$scratch/setup-$name.exe" /S "/D=$(win_path "$scratch/inst-$install")"
   status=$?
   echo "status=$status"
-  tr -d '\r' < "$scratch/report-$mode.txt" 2>/dev/null
+  tr -d '\r' < "$scratch/report-$name.txt" 2>/dev/null
+}
+
+# The report up to the wait: the window the lookup found, with its reason, and NSIS's own answer.
+seen() {
+  printf 'window=%s\nwindow_reason=0\nfindwindow=%s' "$1" "$1"
 }
 
 if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch"; then
   handle=$((window_handle))
   for mode in "${modes[@]}"; do
-    check "$mode, window open: refuses (status 2), 1002 agrees with FindWindow" \
-      "$(printf 'status=2\nwindow=%s\nwindow_command_value=%s\nfindwindow=%s\noutcome=refused' \
-               "$handle" "$handle" "$handle")" \
+    check "$mode, the window stays open: waits, times out and refuses (status 2)" \
+      "$(printf 'status=2\n%s\nclosed=0\noutcome=refused' "$(seen "$handle")")" \
       "$(run_installer "$mode")"
   done
 fi
@@ -57,12 +78,32 @@ release_window
 for mode in "${modes[@]}"; do
   mkdir -p "$scratch/inst-$mode"
   printf 'settings\0theme=dark\0' > "$scratch/inst-$mode/app.cfg"
-  check "$mode, window closed: installs and migrates app.cfg" \
-    "$(printf 'status=0\nwindow=0\nwindow_command_value=0\nfindwindow=0\nmarker_before=0\nmarker_after=1\noutcome=installed')" \
-    "$(run_installer "$mode")"
+  if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch"; then
+    handle=$((window_handle))
+    close_window_later "$scratch/report-$mode.txt" '^findwindow='
+    check "$mode, the window closes while it waits: installs and migrates app.cfg" \
+      "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(seen "$handle")")" \
+      "$(run_installer "$mode")"
+  fi
+  release_window
   check "$mode: app.cfg ends with the spread-out marker" \
     "$(printf 'settings\0theme=dark\0\0M i g r a t e d\0' | od -An -c)" "$(od -An -c < "$scratch/inst-$mode/app.cfg")"
 done
+
+check "ansi, over a migrated app.cfg: nothing to migrate" \
+  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=1\nmarker_reason=0\noutcome=installed' "$(seen 0)")" \
+  "$(run_installer ansi)"
+check "unicode, a fresh install: no app.cfg (reason 2), nothing to migrate" \
+  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(seen 0)")" \
+  "$(run_installer unicode fresh)"
+check "the DLL cannot be loaded: error, not an answer" \
+  "$(printf 'status=2\nwindow=error\nwindow_reason=error\nfindwindow=0\noutcome=no DLL')" \
+  "$(run_installer no-dll)"
+mkdir -p "$scratch/inst-other-gate"
+printf 'settings\0theme=dark\0' > "$scratch/inst-other-gate/app.cfg"
+check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate)" \
+  "$(printf 'status=2\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(seen 0)" "$wrong_gate")" \
+  "$(run_installer other-gate)"
 
 # Each call unloads the DLL (?u), so each installer could delete its $PLUGINSDIR on the way out.
 check "no QZSETUP.dll left behind in a plugins folder" "$leftovers_before" "$(leftovers)"

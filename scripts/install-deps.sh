@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth
   python3 python3-pefile
-  nsis zip unzip
+  nsis zip unzip curl
   clang libclang-rt-14-dev valgrind
   gcc-multilib g++-multilib googletest qemu-user
 )

@@ -1,79 +1,97 @@
-; An Inno Setup script that asks QZSETUP.dll the two questions an upgrade of "MyApp" needs: is a
-; window of MyApp open (then Setup refuses to start), and does MyApp's app.cfg already hold the
-; marker "Migrated" (else it needs migrating).
+; An Inno Setup script that asks QZSETUP.dll, through the kit's include/qzsetup.iss, the two
+; questions an upgrade of "MyApp" needs: is a window of MyApp open (then Setup waits a while for
+; MyApp to close, and does not start if it does not), and does MyApp's app.cfg already hold the
+; marker "Migrated" (else it migrates the file, here by adding the marker). `make test` compiles it
+; with Inno Setup 6.4.1's ISCC under Wine and runs the setup with /VERYSILENT.
 ;
-; Not compiled or run by `make test`: Inno Setup is not available on the Linux machines that build
-; and test this kit. The script therefore keeps to the external declaration forms that Inno Setup's
-; help gives ("Pascal Scripting: Using DLL files"): 'name@files:file.dll stdcall' plus options, with
-; the DLL in [Files] under Flags: dontcopy. The NSIS example next to it is the one our tests run.
+;   iscc qzsetup_example.iss
+;
+; ISPP defines, each optional (iscc /DNAME=VALUE): QZSETUP_INCLUDE (where ISCC finds qzsetup.iss;
+; its own defines QZSETUP_DLL and QZSETUP_GATE_PHRASE pass through), APP_WINDOW_CLASS, APP_WAIT_MS.
+; Setup writes every answer and reason it got to its log (/LOG), on lines "qzsetup: KEY=VALUE".
+
+#ifndef QZSETUP_INCLUDE
+  #define QZSETUP_INCLUDE "..\..\include\qzsetup.iss"
+#endif
+#ifndef APP_WINDOW_CLASS
+  #define APP_WINDOW_CLASS "MyAppWindow"
+#endif
+#ifndef APP_WAIT_MS
+  #define APP_WAIT_MS "10000"
+#endif
 
 [Setup]
 AppName=MyApp
 AppVersion=1.0
 DefaultDirName={autopf}\MyApp
 OutputBaseFilename=qzsetup_example
-
-[Files]
-; dontcopy: Setup only extracts it, to its temporary folder, when [Code] first calls it.
-Source: "..\..\QZSETUP.dll"; Flags: dontcopy
+Uninstallable=no
 
 [Code]
+#include QZSETUP_INCLUDE
+
 const
-  SETUP_CMD_FIND_TEXT = 1000;
-  SETUP_CMD_FIND_WINDOW = 1002;
-  GATE_PHRASE = 'Marble Crossings';
-  APP_WINDOW_CLASS = 'MyAppWindow';
+  APP_WINDOW_CLASS = '{#APP_WINDOW_CLASS}';
+  MARKER = 'Migrated';
+  // The marker as MyApp writes it: one more NUL-separated piece, spread out.
+  MARKER_PIECE = #0'M i g r a t e d'#0;
 
-// stdcall: three 32-bit arguments, removed by the callee. Command is passed by pointer (var) and
-// holds the answer afterwards. AnsiString: the DLL reads 8-bit ANSI text, and Inno Setup's String
-// is Unicode. delayload: a missing or broken DLL raises an exception at the call, which InitializeSetup
-// catches, instead of stopping Setup before it starts. setuponly: the DLL is not there at uninstall.
-function qzSetupAPI(Reserved: Integer; var Command: Integer; Text: AnsiString): Integer;
-  external 'qzSetupAPI@files:QZSETUP.dll stdcall delayload setuponly';
-
-// Command 1002 with a class name and no title: the window's handle, or 0.
-function AppWindowOpen(): Boolean;
-var
-  Command: Integer;
-  Text: AnsiString;
+procedure Report(const Key, Value: String);
 begin
-  Command := SETUP_CMD_FIND_WINDOW;
-  Text := APP_WINDOW_CLASS;
-  Result := qzSetupAPI(0, Command, Text) <> 0;
+  Log('qzsetup: ' + Key + '=' + Value);
 end;
 
-// Command 1000: 1 when the file holds the marker, spread out with one space between characters.
-// The fields are separated by commas and cannot hold one.
-function ConfigHasMarker(const FileName: String): Boolean;
-var
-  Command: Integer;
-  Text: AnsiString;
-begin
-  Command := SETUP_CMD_FIND_TEXT;
-  Text := FileName + ',' + GATE_PHRASE + ',Migrated';
-  Result := qzSetupAPI(0, Command, Text) = 1;
-end;
-
+// A window of MyApp's class, whatever its title, and then a wait for it to close. DLLGetLastError
+// gives the reason of the call just made. A DLL that cannot be loaded raises an exception, caught
+// here: Setup does not start on a guess.
 function InitializeSetup(): Boolean;
 begin
-  Result := True;
+  Result := False;
   try
-    if AppWindowOpen() then begin
+    Report('window', IntToStr(QzSetupFindWindow(APP_WINDOW_CLASS, '')));
+    Report('window_reason', IntToStr(DLLGetLastError()));
+    Report('findwindow', IntToStr(FindWindowByClassName(APP_WINDOW_CLASS)));
+    if not QzSetupWaitWindowClosed(APP_WINDOW_CLASS, '', {#APP_WAIT_MS}) then begin
+      Report('closed', '0');
+      Report('outcome', 'refused');
       SuppressibleMsgBox('Please close MyApp first.', mbError, MB_OK, IDOK);
-      Result := False;
+      Exit;
     end;
+    Report('closed', '1');
+    Result := True;
   except
-    Log('QZSETUP.dll could not be called: ' + GetExceptionMessage);
+    Report('outcome', 'no DLL');
+    Log('QZSETUP.dll could not be called: ' + GetExceptionMessage());
+    SuppressibleMsgBox('QZSETUP.dll could not be called.', mbError, MB_OK, IDOK);
+  end;
+end;
+
+// 1 when app.cfg holds the marker; the reason tells a missing app.cfg (2: a fresh install, nothing
+// to migrate) from one that was searched (0). Anything else stops Setup before it installs.
+function PrepareToInstall(var NeedsRestart: Boolean): String;
+var
+  ConfigFile: String;
+  Found: Boolean;
+  Reason: Integer;
+begin
+  Result := '';
+  ConfigFile := ExpandConstant('{app}\app.cfg');
+  Found := QzSetupFileHasText(ConfigFile, MARKER);
+  Reason := DLLGetLastError();
+  Report('marker_before', IntToStr(Ord(Found)));
+  Report('marker_reason', IntToStr(Reason));
+  if not Found and (Reason = 0) then begin
+    // The migration itself is MyApp's business; this one only records that it ran.
+    SaveStringToFile(ConfigFile, MARKER_PIECE, True);
+    Report('marker_after', IntToStr(Ord(QzSetupFileHasText(ConfigFile, MARKER))));
+  end else if not Found and (Reason <> 2) then begin
+    Report('outcome', 'cannot check app.cfg');
+    Result := 'Cannot check app.cfg (reason ' + IntToStr(Reason) + ').';
   end;
 end;
 
 procedure CurStepChanged(CurStep: TSetupStep);
-var
-  ConfigFile: String;
 begin
-  if CurStep = ssInstall then begin
-    ConfigFile := ExpandConstant('{app}\app.cfg');
-    if FileExists(ConfigFile) and not ConfigHasMarker(ConfigFile) then
-      Log('app.cfg has not been migrated yet: migrate it here.');
-  end;
+  if CurStep = ssDone then
+    Report('outcome', 'installed');
 end;

@@ -55,6 +55,7 @@ hold_window() {
 # close_window_later FILE PATTERN: in the background, closes the held window one second after a
 # line matching PATTERN appears in FILE (a host's report that it has looked and now waits), so that
 # a host sees the window open first and then closing while it waits. Gives up after 30 seconds.
+# FILE must not exist yet, or hold no such line.
 close_window_later() {
   local file=$1 pattern=$2 stop=$window_stop
   (

@@ -80,6 +80,7 @@ for mode in "${modes[@]}"; do
   printf 'settings\0theme=dark\0' > "$scratch/inst-$mode/app.cfg"
   if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch"; then
     handle=$((window_handle))
+    rm -f "$scratch/report-$mode.txt"
     close_window_later "$scratch/report-$mode.txt" '^findwindow='
     check "$mode, the window closes while it waits: installs and migrates app.cfg" \
       "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(seen "$handle")")" \

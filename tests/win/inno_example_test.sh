@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# examples/inno/ as installer authors get it, through the generated include/qzsetup.iss with its
+# defaults (the DLL beside the include file, the build's gate phrase): compiled with Inno Setup
+# 6.4.1's ISCC.exe under Wine, and the setup run with /VERYSILENT while a window of the
+# application's class stays open (it must wait, time out and not start; its lookup must agree with
+# Inno Setup's own FindWindowByClassName), and while one is open that closes a second after Setup
+# started waiting (it must install and migrate app.cfg, seen through command 1000 before and after
+# with its reason). Then a setup compiled with another gate phrase must stop before installing,
+# with reason SETUP_ERROR_WRONG_GATE through DLLGetLastError. Setup reports on "qzsetup:" lines
+# of its log.
+#
+# Usage: inno_example_test.sh SOURCE_DIR BIN_DIR CACHE_DIR
+set -uo pipefail
+source_dir=$1
+bin=$2
+cache=$3
+. "$source_dir/tests/win/kit_checks.sh"
+
+class=QzInnoTestApp
+wait_ms=2500
+scratch=$(mktemp -d)
+trap 'release_window; rm -rf "$scratch"' EXIT
+wrong_gate=$(sed -n 's/^#define SETUP_ERROR_WRONG_GATE \([0-9]*\).*/\1/p' "$source_dir/include/qzsetup.h")
+
+if ! iscc=$(bash "$source_dir/scripts/fetch-innosetup.sh" "$cache"); then
+  check "Inno Setup's compiler is at hand" yes no
+  finish inno_example_test
+  exit 1
+fi
+
+# compile NAME DEFINES...: compiles setup-NAME.exe.
+compile() {
+  local name=$1 output
+  shift
+  if ! output=$(wine "$iscc" /Q "/O$(win_path "$scratch")" "/Fsetup-$name" \
+                  "/DQZSETUP_INCLUDE=$(win_path "$bin/include/qzsetup.iss")" \
+                  "/DAPP_WINDOW_CLASS=$class" "/DAPP_WAIT_MS=$wait_ms" "$@" \
+                  "$(win_path "$source_dir/examples/inno/qzsetup_example.iss")" 2>&1); then
+    echo "$output"
+  fi
+  check "$name: ISCC compiles the setup" yes "$([[ -f $scratch/setup-$name.exe ]] && echo yes || echo no)"
+}
+
+compile plain
+compile other-gate "/DQZSETUP_GATE_PHRASE=Not The Phrase"
+
+# run_setup NAME: runs setup-NAME.exe very silently into inst-NAME, prints its exit status and the
+# report lines of its log.
+run_setup() {
+  local name=$1 status
+  rm -f "$scratch/log-$name.txt"
+  wine "$scratch/setup-$name.exe" /VERYSILENT /SUPPRESSMSGBOXES \
+    "/DIR=$(win_path "$scratch/inst-$name")" "/LOG=$(win_path "$scratch/log-$name.txt")"
+  status=$?
+  echo "status=$status"
+  report "$name"
+}
+
+# The report lines of a setup's log so far, without the log's time stamps.
+report() {
+  tr -d '\r' < "$scratch/log-$1.txt" 2>/dev/null | sed -n 's/^.*qzsetup: //p'
+}
+
+seen() {
+  printf 'window=%s\nwindow_reason=0\nfindwindow=%s' "$1" "$1"
+}
+
+mkdir -p "$scratch/inst-plain" "$scratch/inst-other-gate"
+printf 'settings\0theme=dark\0' > "$scratch/inst-plain/app.cfg"
+printf 'settings\0theme=dark\0' > "$scratch/inst-other-gate/app.cfg"
+
+# Setup's exit code 1: InitializeSetup said no, before anything was installed.
+if hold_window "$bin/window_holder.exe" "$class" "Inno example test" "$scratch"; then
+  handle=$((window_handle))
+  check "the window stays open: waits, times out and does not start (exit code 1)" \
+    "$(printf 'status=1\n%s\nclosed=0\noutcome=refused' "$(seen "$handle")")" \
+    "$(run_setup plain)"
+  rm -f "$scratch/log-plain.txt"
+  close_window_later "$scratch/log-plain.txt" 'qzsetup: findwindow='
+  check "the window closes while it waits: installs and migrates app.cfg" \
+    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(seen "$handle")")" \
+    "$(run_setup plain)"
+fi
+release_window
+check "app.cfg ends with the spread-out marker" \
+  "$(printf 'settings\0theme=dark\0\0M i g r a t e d\0' | od -An -c)" "$(od -An -c < "$scratch/inst-plain/app.cfg")"
+
+# Exit code 7: PrepareToInstall stopped Setup.
+check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate), nothing installed" \
+  "$(printf 'status=7\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(seen 0)" "$wrong_gate")" \
+  "$(run_setup other-gate)"
+
+finish inno_example_test

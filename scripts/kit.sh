@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Lays out the installer authors' kit in OUT_DIR (the DLL, qzsetup.h, the .def, the import library,
-# qzcall.exe, the examples, README.md and SHA256SUMS) and packs it as OUT_DIR/qzsetup-VERSION.zip,
+# Lays out the installer authors' kit in OUT_DIR (the DLL, qzsetup.h, the include files for NSIS and
+# Inno Setup and the phrase header that the build generated beside the DLL, the .def, the import
+# library, qzcall.exe, the examples, README.md and SHA256SUMS) and packs it as
+# OUT_DIR/qzsetup-VERSION.zip,
 # under one folder of that name. The archive is reproducible: names in a fixed order, fixed modes,
 # every time set to SOURCE_DATE_EPOCH (by default the last commit's), no extra attributes (zip -X).
 #
@@ -19,7 +21,8 @@ mkdir -p "$out"
 cp "$bin/QZSETUP.dll" "$bin/libqzsetup.dll.a" "$bin/qzcall.exe" "$out/"
 cp platform/win/qzsetup.def README.md "$out/"
 mkdir -p "$out/include"
-cp include/qzsetup.h "$out/include/"
+cp include/qzsetup.h "$bin/include/qzsetup.nsh" "$bin/include/qzsetup.iss" \
+   "$bin/include/qzsetup_gate_phrase.h" "$out/include/"
 find examples -type f \( -name '*.nsi' -o -name '*.iss' -o -name '*.c' \) -exec cp --parents {} "$out/" \;
 
 files=$(cd "$out" && find . -type f ! -name SHA256SUMS ! -name '*.zip' | sed 's|^\./||' | LC_ALL=C sort)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The kit archive that `make dist` packs: what it lists, that packing twice (another umask, a second
 # later) gives the same bytes, that its SHA256SUMS hold, and that its examples build where they lie
-# in it: the NSIS script with its default DLL path, the C programs with the lines their comments give.
+# in it: the NSIS script with its default include and DLL paths, the C programs with the lines their
+# comments give.
 #
 # Usage: kit_archive_test.sh SOURCE_DIR BIN_DIR KIT_VERSION
 set -uo pipefail
@@ -31,6 +32,9 @@ $name/examples/c/loaded_call.c
 $name/examples/inno/qzsetup_example.iss
 $name/examples/nsis/qzsetup_example.nsi
 $name/include/qzsetup.h
+$name/include/qzsetup.iss
+$name/include/qzsetup.nsh
+$name/include/qzsetup_gate_phrase.h
 $name/libqzsetup.dll.a
 $name/qzcall.exe
 $name/qzsetup.def"
@@ -45,8 +49,9 @@ check "SHA256SUMS names every other file" \
   "$(cd "$kit" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)" \
   "$(sed 's/^[0-9a-f]*  //' "$kit/SHA256SUMS")"
 
+# Its defaults: include/qzsetup.nsh two folders up, and the DLL beside that folder.
 (cd "$kit/examples/nsis" && makensis -V1 -WX qzsetup_example.nsi)
-check "the NSIS example builds in the kit with its default DLL path" yes \
+check "the NSIS example builds in the kit with its default include and DLL paths" yes \
   "$([[ -f $kit/examples/nsis/qzsetup_example.exe ]] && echo yes || echo no)"
 
 for example in linked_call loaded_call; do

@@ -173,7 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memcpy(argument, text.c_str(), text.size() + 1);
     int32_t command = code;
     HostClearJournal();
+    SetLastError(0xDEAD);
     int32_t answer = qzSetupAPI(0, &command, argument);
+    const DWORD reason = GetLastError();
     const int platformCalls = HostJournalLength();
 
     if (answer != command)
@@ -191,6 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Finding("the answer", expected, answer);
     if (refused && platformCalls != 0)
         Finding("platform calls for a refused field or a code without a command", 0, platformCalls);
+    // The reason wherever the model knows it: a code without a command, a refused field, a lookup.
+    const bool isCommand = code == SETUP_CMD_FIND_TEXT || code == SETUP_CMD_FIND_WINDOW;
+    if (!isCommand && reason != SETUP_ERROR_NO_COMMAND)
+        Finding("the reason for a code without a command", SETUP_ERROR_NO_COMMAND, reason);
+    else if (isCommand && refused && reason != SETUP_ERROR_FIELD_TOO_LONG)
+        Finding("the reason for a refused field", SETUP_ERROR_FIELD_TOO_LONG, reason);
+    else if (code == SETUP_CMD_FIND_WINDOW && !refused && reason != 0)
+        Finding("the reason for a window lookup", 0, reason);
     if (HostOpenFiles() != 0 || HostLiveBlocks() != 0 || HostHeldLocks() != 0)
         Finding("files, blocks and locks still held", 0,
                 HostOpenFiles() + HostLiveBlocks() + HostHeldLocks());

@@ -20,7 +20,7 @@ class=QzInnoTestApp
 wait_ms=2500
 scratch=$(mktemp -d)
 trap 'release_window; rm -rf "$scratch"' EXIT
-wrong_gate=$(sed -n 's/^#define SETUP_ERROR_WRONG_GATE \([0-9]*\).*/\1/p' "$source_dir/include/qzsetup.h")
+wrong_gate=$(header_code SETUP_ERROR_WRONG_GATE)
 
 if ! iscc=$(bash "$source_dir/scripts/fetch-innosetup.sh" "$cache"); then
   check "Inno Setup's compiler is at hand" yes no
@@ -61,10 +61,6 @@ report() {
   tr -d '\r' < "$scratch/log-$1.txt" 2>/dev/null | sed -n 's/^.*qzsetup: //p'
 }
 
-seen() {
-  printf 'window=%s\nwindow_reason=0\nfindwindow=%s' "$1" "$1"
-}
-
 mkdir -p "$scratch/inst-plain" "$scratch/inst-other-gate"
 printf 'settings\0theme=dark\0' > "$scratch/inst-plain/app.cfg"
 printf 'settings\0theme=dark\0' > "$scratch/inst-other-gate/app.cfg"
@@ -73,12 +69,12 @@ printf 'settings\0theme=dark\0' > "$scratch/inst-other-gate/app.cfg"
 if hold_window "$bin/window_holder.exe" "$class" "Inno example test" "$scratch"; then
   handle=$((window_handle))
   check "the window stays open: waits, times out and does not start (exit code 1)" \
-    "$(printf 'status=1\n%s\nclosed=0\noutcome=refused' "$(seen "$handle")")" \
+    "$(printf 'status=1\n%s\nclosed=0\noutcome=refused' "$(window_seen "$handle")")" \
     "$(run_setup plain)"
   rm -f "$scratch/log-plain.txt"
   close_window_later "$scratch/log-plain.txt" 'qzsetup: findwindow='
   check "the window closes while it waits: installs and migrates app.cfg" \
-    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(seen "$handle")")" \
+    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen "$handle")")" \
     "$(run_setup plain)"
 fi
 release_window
@@ -87,7 +83,7 @@ check "app.cfg ends with the spread-out marker" \
 
 # Exit code 7: PrepareToInstall stopped Setup.
 check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate), nothing installed" \
-  "$(printf 'status=7\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(seen 0)" "$wrong_gate")" \
+  "$(printf 'status=7\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(window_seen 0)" "$wrong_gate")" \
   "$(run_setup other-gate)"
 
 finish inno_example_test

@@ -22,6 +22,17 @@ finish() {
   [[ $checks_failed -eq 0 && $checks_passed -gt 0 ]]
 }
 
+# header_code NAME: the value qzsetup.h defines for NAME, so that scripts spell no code again.
+header_code() {
+  sed -n "s/^#define $1 (\{0,1\}\(-\{0,1\}[0-9]*\).*/\1/p" "$source_dir/include/qzsetup.h"
+}
+
+# window_seen HANDLE: the first lines an example installer reports: the window its lookup found,
+# the reason (0), and its own host's answer to the same question.
+window_seen() {
+  printf 'window=%s\nwindow_reason=0\nfindwindow=%s' "$1" "$1"
+}
+
 # The Windows name of a Linux path, through the Z: drive that every Wine prefix maps to /.
 win_path() {
   local path

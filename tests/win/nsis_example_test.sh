@@ -19,7 +19,7 @@ class=QzNsisTestApp
 wait_ms=2500
 scratch=$(mktemp -d)
 trap 'release_window; rm -rf "$scratch"' EXIT
-wrong_gate=$(sed -n 's/^#define SETUP_ERROR_WRONG_GATE \([0-9]*\).*/\1/p' "$source_dir/include/qzsetup.h")
+wrong_gate=$(header_code SETUP_ERROR_WRONG_GATE)
 
 # Plugins folders that installers left in this prefix before, so that only this run's count.
 leftovers() {
@@ -60,16 +60,11 @@ run_installer() {
   tr -d '\r' < "$scratch/report-$name.txt" 2>/dev/null
 }
 
-# The report up to the wait: the window the lookup found, with its reason, and NSIS's own answer.
-seen() {
-  printf 'window=%s\nwindow_reason=0\nfindwindow=%s' "$1" "$1"
-}
-
 if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch"; then
   handle=$((window_handle))
   for mode in "${modes[@]}"; do
     check "$mode, the window stays open: waits, times out and refuses (status 2)" \
-      "$(printf 'status=2\n%s\nclosed=0\noutcome=refused' "$(seen "$handle")")" \
+      "$(printf 'status=2\n%s\nclosed=0\noutcome=refused' "$(window_seen "$handle")")" \
       "$(run_installer "$mode")"
   done
 fi
@@ -83,7 +78,7 @@ for mode in "${modes[@]}"; do
     rm -f "$scratch/report-$mode.txt"
     close_window_later "$scratch/report-$mode.txt" '^findwindow='
     check "$mode, the window closes while it waits: installs and migrates app.cfg" \
-      "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(seen "$handle")")" \
+      "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen "$handle")")" \
       "$(run_installer "$mode")"
   fi
   release_window
@@ -92,10 +87,10 @@ for mode in "${modes[@]}"; do
 done
 
 check "ansi, over a migrated app.cfg: nothing to migrate" \
-  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=1\nmarker_reason=0\noutcome=installed' "$(seen 0)")" \
+  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=1\nmarker_reason=0\noutcome=installed' "$(window_seen 0)")" \
   "$(run_installer ansi)"
 check "unicode, a fresh install: no app.cfg (reason 2), nothing to migrate" \
-  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(seen 0)")" \
+  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(window_seen 0)")" \
   "$(run_installer unicode fresh)"
 check "the DLL cannot be loaded: error, not an answer" \
   "$(printf 'status=2\nwindow=error\nwindow_reason=error\nfindwindow=0\noutcome=no DLL')" \
@@ -103,7 +98,7 @@ check "the DLL cannot be loaded: error, not an answer" \
 mkdir -p "$scratch/inst-other-gate"
 printf 'settings\0theme=dark\0' > "$scratch/inst-other-gate/app.cfg"
 check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate)" \
-  "$(printf 'status=2\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(seen 0)" "$wrong_gate")" \
+  "$(printf 'status=2\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(window_seen 0)" "$wrong_gate")" \
   "$(run_installer other-gate)"
 
 # Each call unloads the DLL (?u), so each installer could delete its $PLUGINSDIR on the way out.

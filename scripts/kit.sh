@@ -2,9 +2,9 @@
 # Lays out the installer authors' kit in OUT_DIR (the DLL, qzsetup.h, the include files for NSIS and
 # Inno Setup and the phrase header that the build generated beside the DLL, the .def, the import
 # library, qzcall.exe, the examples, README.md and SHA256SUMS) and packs it as
-# OUT_DIR/qzsetup-VERSION.zip,
-# under one folder of that name. The archive is reproducible: names in a fixed order, fixed modes,
-# every time set to SOURCE_DATE_EPOCH (by default the last commit's), no extra attributes (zip -X).
+# OUT_DIR/qzsetup-VERSION.zip, under one folder of that name. The archive is reproducible: names in
+# a fixed order, fixed modes, every time set to SOURCE_DATE_EPOCH (by default the last commit's), no
+# extra attributes (zip -X).
 #
 # Usage: scripts/kit.sh BIN_DIR OUT_DIR VERSION
 #   VERSION  the kit's version as the build sets it (cmake/version.cmake): the tree's

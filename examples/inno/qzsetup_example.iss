@@ -25,6 +25,7 @@ AppName=MyApp
 AppVersion=1.0
 DefaultDirName={autopf}\MyApp
 OutputBaseFilename=qzsetup_example
+; The example installs nothing that an uninstaller would remove.
 Uninstallable=no
 
 [Code]

@@ -35,7 +35,8 @@ int main(int argc, char **argv)
         printf("window of class %s: none\n", argv[1]);
 
     /* Command 1000: "file,gate phrase,text". The fields cannot hold a comma. */
-    if (snprintf(text, sizeof text, "%s,%s,%s", argv[2], QZSETUP_GATE_PHRASE, argv[3]) >= (int)sizeof text) {
+    if (snprintf(text, sizeof text, "%s,%s,%s", argv[2], QZSETUP_GATE_PHRASE, argv[3]) >=
+        (int)sizeof text) {
         fprintf(stderr, "linked_call: file name or marker too long\n");
         return 2;
     }

@@ -23,11 +23,13 @@ static int DllBesideProgram(char *path, DWORD size)
     DWORD length = GetModuleFileNameA(NULL, path, size);
     char *name;
     char *slash;
+    DWORD room;
     if (length == 0 || length >= size)
         return 0;
     slash = strrchr(path, '\\');
     name = slash != NULL ? slash + 1 : path;
-    return (DWORD)snprintf(name, size - (DWORD)(name - path), "QZSETUP.dll") < size - (DWORD)(name - path);
+    room = size - (DWORD)(name - path);
+    return (DWORD)snprintf(name, room, "QZSETUP.dll") < room;
 }
 
 int main(int argc, char **argv)
@@ -72,7 +74,8 @@ int main(int argc, char **argv)
         printf("window of class %s: none\n", argv[1]);
 
     /* Command 1000: "file,gate phrase,text". The fields cannot hold a comma. */
-    if (snprintf(text, sizeof text, "%s,%s,%s", argv[2], QZSETUP_GATE_PHRASE, argv[3]) >= (int)sizeof text) {
+    if (snprintf(text, sizeof text, "%s,%s,%s", argv[2], QZSETUP_GATE_PHRASE, argv[3]) >=
+        (int)sizeof text) {
         fprintf(stderr, "loaded_call: file name or marker too long\n");
         FreeLibrary(dll);
         return 2;

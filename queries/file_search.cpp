@@ -63,7 +63,8 @@ int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const ch
     DWORD type = GetFileType(file);
     if (type != FILE_TYPE_DISK) {
         DWORD error = GetLastError();
-        *reason = type == FILE_TYPE_UNKNOWN && error != ERROR_SUCCESS ? error : SETUP_ERROR_NOT_A_FILE;
+        bool failed = type == FILE_TYPE_UNKNOWN && error != ERROR_SUCCESS;
+        *reason = failed ? error : SETUP_ERROR_NOT_A_FILE;
         CloseHandle(file);
         return 0;
     }

@@ -4,8 +4,9 @@
 //
 // Loads QZSETUP.dll from qzcall's own folder (or PATH), calls qzSetupAPI with CODE and TEXT, and
 // prints the answer with its meaning, then the reason the DLL left as the thread's last error with
-// the system's text for it ("reason 2: File not found."). Exit status: 0 found / window exists, 1 not found / no window,
-// 2 usage, 3 the DLL cannot be loaded or lacks the export, 4 no such command.
+// the system's text for it ("reason 2: File not found."). Exit status: 0 found / window exists,
+// 1 not found / no window, 2 usage, 3 the DLL cannot be loaded or lacks the export, 4 no such
+// command.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>

@@ -15,9 +15,14 @@ tarball=$dest/innosetup-$version.tgz
 unpacked=$dest/innosetup-$version
 
 # The integrity in npm's form: the algorithm, a dash, the digest in base64.
+integrity_of() {
+  python3 -c 'import base64, hashlib, sys
+digest = hashlib.sha512(open(sys.argv[1], "rb").read()).digest()
+print("sha512-" + base64.b64encode(digest).decode())' "$1"
+}
+
 matches() {
-  [[ -f $1 ]] && [[ "sha512-$(python3 -c 'import base64, hashlib, sys
-print(base64.b64encode(hashlib.sha512(open(sys.argv[1], "rb").read()).digest()).decode())' "$1")" == "$integrity" ]]
+  [[ -f $1 && "$(integrity_of "$1")" == "$integrity" ]]
 }
 
 mkdir -p "$dest"

@@ -8,7 +8,10 @@
 #
 # Every target takes GATE_PHRASE (default: the one in cmake/gate_phrase.cmake), the phrase built
 # into the DLL and held to by the tests, and QZSETUP_BUILD, the build folder (default build/).
-.PHONY: all deps dist test fuzz bench clean
+# make sign  signs the binaries in dist/ (both DLLs, both qzcall.exe) and writes SHA256SUMS and the
+#            archive afresh; takes QZSETUP_SIGN_PKCS12 and QZSETUP_SIGN_PASSWORD (optional:
+#            QZSETUP_SIGN_TIMESTAMP_URL), and refuses without them, changing nothing
+.PHONY: all deps dist test fuzz bench sign clean
 
 export GATE_PHRASE FUZZ_SECONDS BENCH_MB BENCH_REPEATS QZSETUP_BUILD
 
@@ -29,6 +32,10 @@ fuzz: deps
 
 bench: deps
 	xvfb-run -a bash bench/run-bench.sh
+
+# Not after dist: it signs the kit that is there, and a refusal must leave it untouched.
+sign: deps
+	@bash scripts/sign.sh
 
 clean:
 	rm -rf $(or $(QZSETUP_BUILD),build) dist

@@ -9,12 +9,26 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 configure_file(${CMAKE_SOURCE_DIR}/platform/win/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc
                @ONLY)
 
+# The .def states the export once, with its stdcall decoration; x64 has no decoration, so its
+# linker and dlltool get the same file with the decoration dropped.
+set(QZSETUP_DEF ${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def)
+if(NOT QZSETUP_KILL_AT)
+  file(READ ${QZSETUP_DEF} def_text)
+  string(REGEX REPLACE "([A-Za-z_][A-Za-z0-9_]*)@[0-9]+( +@[0-9]+)" "\\1\\2" def_text "${def_text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/generated/qzsetup.def.new "${def_text}")
+  # Copied only when it changed, so that configuring again does not relink.
+  configure_file(${CMAKE_BINARY_DIR}/generated/qzsetup.def.new ${CMAKE_BINARY_DIR}/generated/qzsetup.def
+                 COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QZSETUP_DEF})
+  set(QZSETUP_DEF ${CMAKE_BINARY_DIR}/generated/qzsetup.def)
+endif()
+
 # A QZSETUP.dll; extra arguments (EXCLUDE_FROM_ALL) are for the bench's builds.
 function(qzsetup_dll target)
   add_library(${target} SHARED ${ARGN} ${QZSETUP_SOURCES}
     platform/win/dll_entry.cpp
     platform/win/search_level.cpp
-    platform/win/qzsetup.def
+    ${QZSETUP_DEF}
     ${CMAKE_BINARY_DIR}/generated/version.rc
     platform/win/freestanding.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
@@ -36,19 +50,21 @@ endforeach()
 # The import library for C hosts comes from the .def, so it names exactly what the DLL exports.
 set(QZSETUP_IMPLIB ${CMAKE_BINARY_DIR}/bin/libqzsetup.dll.a)
 add_custom_command(OUTPUT ${QZSETUP_IMPLIB}
-  COMMAND ${CMAKE_DLLTOOL} --deterministic-libraries --kill-at
-          --input-def ${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def --dllname QZSETUP.dll
+  COMMAND ${CMAKE_DLLTOOL} --deterministic-libraries ${QZSETUP_KILL_AT}
+          --input-def ${QZSETUP_DEF} --dllname QZSETUP.dll
           --output-lib libqzsetup.dll.a
   # dlltool names the archive's members after the output path: a relative one keeps builds alike.
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-  DEPENDS ${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def
+  DEPENDS ${QZSETUP_DEF}
   VERBATIM)
 add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB})
 
 # The command-line probe shipped in dist/.
 add_executable(qzcall qzcall/qzcall.cpp)
 target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/include)
-target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp)
+# -s: no symbol table. Smaller, and a length that signing need not pad, so that removing a
+# signature gives back these very bytes.
+target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp -s)
 target_link_libraries(qzcall PRIVATE kernel32)
 
 include(${CMAKE_CURRENT_LIST_DIR}/installer_includes.cmake)

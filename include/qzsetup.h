@@ -1,12 +1,15 @@
-/* QZSETUP.dll: setup helper functions for 32-bit Windows installers.
+/* QZSETUP.dll: setup helper functions for Windows installers, 32-bit and (the x64 twin) 64-bit.
  *
- * One exported function, qzSetupAPI, stdcall, exported by its plain name at ordinal 1. Set *command
- * to a command code and pass the command's fields as one ANSI text, separated by commas (no quoting:
- * a field cannot hold a comma). The answer is returned and also written over *command.
+ * One exported function, qzSetupAPI, stdcall (x64 has only its one calling convention), exported by
+ * its plain name at ordinal 1. Set *command to a command code and pass the command's fields as one
+ * ANSI text, separated by commas (no quoting: a field cannot hold a comma). The answer is returned
+ * and also written over *command.
  *
  *   SETUP_CMD_FIND_TEXT   "file,gate phrase,text"  1 when the file holds the text spread out with
  *                                                  one space between characters, else 0
- *   SETUP_CMD_FIND_WINDOW "class,title"            the top-level window's handle, else 0
+ *   SETUP_CMD_FIND_WINDOW "class,title"            the top-level window's handle, else 0; a
+ *                                                  64-bit caller widens it by sign extension:
+ *                                                  (HWND)(INT_PTR)answer
  *   any other code                                 SETUP_RESULT_NO_COMMAND; the text is not read
  *
  * Every call also leaves the reason for its answer in the thread's last error (GetLastError):

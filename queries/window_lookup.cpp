@@ -15,6 +15,7 @@ int32_t FindWindowCommand(char *const fields[], DWORD *reason)
 {
     // The lookup always runs: no window is an answer, not a failure.
     *reason = ERROR_SUCCESS;
-    // Window handles are 32-bit values even for 64-bit processes, so nothing is lost here.
+    // 64-bit Windows keeps window handles 32-bit significant (the upper half repeats bit 31), so the
+    // low 32 bits are the whole handle; a 64-bit caller widens them back by sign extension.
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(LookupWindow(fields[0], fields[1])));
 }

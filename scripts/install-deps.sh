@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those missing. Runs as root or
-# through sudo. Wine's 32-bit part needs the i386 architecture.
+# through sudo. Wine's 32-bit part needs the i386 architecture; its 64-bit part (wine64) runs the x64
+# twin and, through WoW64, the 32-bit programs in the same prefix.
 set -euo pipefail
 
 packages=(
   cmake make g++ libgtest-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xauth
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine32:i386 wine64 xvfb xauth
+  osslsigncode openssl
   python3 python3-pefile
   nsis zip unzip curl
   clang libclang-rt-14-dev valgrind

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Every test: the host trees (unit tests over the stand-in, plain with valgrind, under sanitizers,
-# and the fuzzer, and as a 32-bit program for the i686 floor under emulated processors) and the
-# Windows tree (the real DLL under Wine, its identity, its code outside the vector kernels, a
-# reproducible build), all with the gate phrase GATE_PHRASE or the default; then the host tables and
-# the Wine search table again with another phrase. Meant to run under one xvfb-run, so that every
-# Wine process shares one display. Ends with one line: N passed, N failed.
+# and the fuzzer, and as a 32-bit program for the i686 floor under emulated processors) and the two
+# Windows trees (the 32-bit DLL and the x64 twin under Wine, their identity, reproducible builds;
+# in the 32-bit tree also its code outside the vector kernels, the kit archive and its signing),
+# all with the gate phrase GATE_PHRASE or the default; then the host tables and the Wine search
+# table again with another phrase. Meant to run under one xvfb-run, so that every Wine process
+# shares one display. Ends with one line: N passed, N failed.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
@@ -81,9 +82,15 @@ if build_tree i686 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake; then
   run_ctest "$build/i686"
 fi
 
-if build_tree win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake; then
-  echo "== Windows tests under Wine"
-  wine_ready
+# The two Windows trees, the x64 twin's first: the 32-bit tree's checks of the kit and of its
+# signing take both. One Wine prefix (WoW64) and one wineserver run both trees' programs.
+wine_ready
+if build_tree win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake; then
+  echo "== Windows tests under Wine: the x64 twin"
+  run_ctest "$build/win64"
+fi
+if build_tree win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DQZSETUP_X64_BIN="$build/win64/bin"; then
+  echo "== Windows tests under Wine: the 32-bit DLL, the kit and its signing"
   run_ctest "$build/win"
 fi
 

@@ -1,8 +1,10 @@
 /* Asks QZSETUP.dll the two questions of an upgrade, linked at load time through the import library:
  * the loader finds QZSETUP.dll (beside the program) before main runs, and qzSetupAPI is called like
- * any other function. Build it with the kit's header and import library:
+ * any other function. Build it with the kit's header and import library, for a 32-bit or a 64-bit
+ * program (each with the DLL of its own bitness beside it):
  *
  *   i686-w64-mingw32-gcc -I../../include linked_call.c ../../libqzsetup.dll.a -o linked_call.exe
+ *   x86_64-w64-mingw32-gcc -I../../include linked_call.c ../../x64/libqzsetup.dll.a -o linked_call64.exe
  *
  *   linked_call CLASS FILE MARKER
  *

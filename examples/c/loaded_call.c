@@ -2,9 +2,11 @@
  * GetProcAddress, so that the program still starts, and can say so, when the DLL is missing. It
  * loads the DLL by its full path in the program's own folder: a bare name would let the search path
  * pick up another QZSETUP.dll planted elsewhere. After each call, GetLastError gives the reason
- * for the answer (0 when the query ran). Build:
+ * for the answer (0 when the query ran). Build it as a 32-bit or a 64-bit program (each loads the
+ * DLL of its own bitness):
  *
  *   i686-w64-mingw32-gcc -I../../include loaded_call.c -o loaded_call.exe
+ *   x86_64-w64-mingw32-gcc -I../../include loaded_call.c -o loaded_call64.exe
  *
  *   loaded_call CLASS FILE MARKER
  *

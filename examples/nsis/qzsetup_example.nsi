@@ -2,16 +2,20 @@
 ; an upgrade of "MyApp" needs: is a window of MyApp open (then it waits a while for MyApp to close,
 ; and refuses to install if it does not), and does MyApp's app.cfg already hold the marker
 ; "Migrated" (else it migrates the file, here by adding the marker). `make test` builds it with
-; Debian's makensis both as a Unicode and as an ANSI installer and runs each silently under Wine.
+; Debian's makensis as a Unicode, an ANSI and a 64-bit installer and runs each silently under Wine.
 ;
 ;   makensis qzsetup_example.nsi                       Unicode installer
 ;   makensis -DANSI_INSTALLER qzsetup_example.nsi      the same as an ANSI installer
+;   makensis -DAMD64_INSTALLER qzsetup_example.nsi     a 64-bit one (qzsetup.nsh packs the x64 DLL)
 ;
 ; Other defines: QZSETUP_INCLUDE (where makensis finds qzsetup.nsh; its own defines QZSETUP_DLL and
 ; QZSETUP_GATE_PHRASE pass through), APP_WINDOW_CLASS, APP_WAIT_MS, OUTFILE, and QZSETUP_REPORT, a
 ; file to which the installer appends every answer and reason it got.
 
-!ifdef ANSI_INSTALLER
+; A 64-bit installer cannot load a 32-bit DLL, nor a 32-bit one the x64 DLL: each takes its own.
+!ifdef AMD64_INSTALLER
+  Target amd64-unicode
+!else ifdef ANSI_INSTALLER
   Unicode false
 !else
   Unicode true

@@ -2,7 +2,8 @@
 """Checks the identity of a built QZSETUP.dll: machine, image marks, the one export, the imports, the
 version block.
 
-Usage: check_identity.py QZSETUP.dll VERSION VERSION_TEXT    (Debian's python3-pefile)
+Usage: check_identity.py QZSETUP.dll MACHINE VERSION VERSION_TEXT    (Debian's python3-pefile)
+  MACHINE       i386 for the 32-bit DLL, AMD64 for the x64 twin
   VERSION       the four numbers of the version block, as the build sets them (0.1.0.0)
   VERSION_TEXT  its FileVersion and ProductVersion strings (1.0)
 """
@@ -27,15 +28,30 @@ def version_words(version):
     return (a << 16 | b, c << 16 | d)
 
 
-def main(path, version, version_text):
+# What differs between the 32-bit DLL and the x64 twin: the machine, the optional header's format,
+# NO_SEH, which disowns a SafeSEH table only x86 has, and high-entropy ASLR, which means something
+# only with 64 bits of address space and a base above 4 GB that lets the loader use them.
+MACHINES = {
+    "i386": {"machine": 0x14C, "magic": 0x10B, "no seh": True, "high entropy": False},
+    "AMD64": {"machine": 0x8664, "magic": 0x20B, "no seh": False, "high entropy": True},
+}
+
+
+def main(path, arch, version, version_text):
     pe = pefile.PE(path)
-    check("machine i386", 0x14C, pe.FILE_HEADER.Machine)
+    expected = MACHINES[arch]
+    check(f"machine {arch}", expected["machine"], pe.FILE_HEADER.Machine)
+    check(f"optional header for {arch}", expected["magic"], pe.OPTIONAL_HEADER.Magic)
+    if expected["high entropy"]:
+        check("image base above 4 GB", True, pe.OPTIONAL_HEADER.ImageBase > 0xFFFFFFFF)
     check("is a DLL", True, pe.is_dll())
     check("no build time in the header", 0, pe.FILE_HEADER.TimeDateStamp)
     check("subsystem Windows GUI", 2, pe.OPTIONAL_HEADER.Subsystem)  # IMAGE_SUBSYSTEM_WINDOWS_GUI
     marks = pe.OPTIONAL_HEADER.DllCharacteristics
-    for name, bit in [("DYNAMIC_BASE", 0x0040), ("NX_COMPAT", 0x0100), ("NO_SEH", 0x0400)]:
-        check(f"marked {name}", True, bool(marks & bit))
+    for name, bit, wanted in [("DYNAMIC_BASE", 0x0040, True), ("NX_COMPAT", 0x0100, True),
+                              ("NO_SEH", 0x0400, expected["no seh"]),
+                              ("HIGH_ENTROPY_VA", 0x0020, expected["high entropy"])]:
+        check(f"marked {name}", wanted, bool(marks & bit))
 
     exports = pe.DIRECTORY_ENTRY_EXPORT
     check("module name", b"QZSETUP.dll", pe.get_string_at_rva(exports.struct.Name))
@@ -76,6 +92,6 @@ def main(path, version, version_text):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
     sys.exit(main(*sys.argv[1:]))

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The kit archive that `make dist` packs: what it lists, that packing twice (another umask, a second
-# later) gives the same bytes, that its SHA256SUMS hold, and that its examples build where they lie
-# in it: the NSIS script with its default include and DLL paths, the C programs with the lines their
-# comments give.
+# The kit archive that `make dist` packs: what it lists (both architectures), that packing twice
+# (another umask, a second later) gives the same bytes, that its SHA256SUMS hold, and that its
+# examples build where they lie in it: the NSIS script with its default include and DLL paths
+# (32-bit and amd64), the C programs with the lines their comments give, each for the machine it
+# names.
 #
-# Usage: kit_archive_test.sh SOURCE_DIR BIN_DIR KIT_VERSION
+# Usage: kit_archive_test.sh SOURCE_DIR BIN_DIR X64_BIN_DIR KIT_VERSION
 set -uo pipefail
 source_dir=$1
 bin=$2
-version=$3
+bin64=$3
+version=$4
 name=qzsetup-$version
 . "$source_dir/tests/win/kit_checks.sh"
 cd "$source_dir"
@@ -17,9 +19,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export SOURCE_DATE_EPOCH=1767225600
 
-bash scripts/kit.sh "$bin" "$scratch/one" "$version"
+bash scripts/kit.sh "$bin" "$bin64" "$scratch/one" "$version"
 sleep 1
-(umask 077 && bash scripts/kit.sh "$bin" "$scratch/two" "$version")
+(umask 077 && bash scripts/kit.sh "$bin" "$bin64" "$scratch/two" "$version")
 zip_one=$(ls "$scratch"/one/*.zip)
 zip_two=$(ls "$scratch"/two/*.zip)
 check "packed twice, the same bytes" "$(sha256sum < "$zip_one")" "$(sha256sum < "$zip_two")"
@@ -37,7 +39,10 @@ $name/include/qzsetup.nsh
 $name/include/qzsetup_gate_phrase.h
 $name/libqzsetup.dll.a
 $name/qzcall.exe
-$name/qzsetup.def"
+$name/qzsetup.def
+$name/x64/QZSETUP.dll
+$name/x64/libqzsetup.dll.a
+$name/x64/qzcall.exe"
 check "the archive's name" "$name.zip" "$(basename "$zip_one")"
 check "the archive lists the kit" "$expected" "$(unzip -Z1 "$zip_one" | LC_ALL=C sort)"
 
@@ -49,16 +54,27 @@ check "SHA256SUMS names every other file" \
   "$(cd "$kit" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)" \
   "$(sed 's/^[0-9a-f]*  //' "$kit/SHA256SUMS")"
 
-# Its defaults: include/qzsetup.nsh two folders up, and the DLL beside that folder.
-(cd "$kit/examples/nsis" && makensis -V1 -WX qzsetup_example.nsi)
-check "the NSIS example builds in the kit with its default include and DLL paths" yes \
-  "$([[ -f $kit/examples/nsis/qzsetup_example.exe ]] && echo yes || echo no)"
+check "the 32-bit DLL at the top" pei-i386 "$(pe_format "$kit/QZSETUP.dll")"
+check "the x64 twin in x64/" pei-x86-64 "$(pe_format "$kit/x64/QZSETUP.dll")"
+
+# Its defaults: include/qzsetup.nsh two folders up, and the DLL beside that folder (in x64/ of it
+# for the amd64 installer); the installer packs the DLL of its own machine.
+for target in x86:pei-i386 amd64:pei-x86-64; do
+  defines=(-DOUTFILE=setup-${target%%:*}.exe)
+  [[ $target == amd64:* ]] && defines+=(-DAMD64_INSTALLER)
+  (cd "$kit/examples/nsis" && makensis -V1 -WX "${defines[@]}" qzsetup_example.nsi)
+  check "the NSIS example builds in the kit with its default include and DLL paths: ${target%%:*}" \
+    "${target#*:}" "$(pe_format "$kit/examples/nsis/setup-${target%%:*}.exe")"
+done
 
 for example in linked_call loaded_call; do
-  line=$(sed -n 's/^ \*   \(i686-w64-mingw32-gcc .*\)$/\1/p' "$kit/examples/c/$example.c")
-  (cd "$kit/examples/c" && eval "$line")
-  check "$example builds in the kit with: $line" yes \
-    "$([[ -f $kit/examples/c/$example.exe ]] && echo yes || echo no)"
+  for compiler in i686:pei-i386 x86_64:pei-x86-64; do
+    line=$(sed -n "s/^ \\*   \\(${compiler%%:*}-w64-mingw32-gcc .*\\)\$/\\1/p" "$kit/examples/c/$example.c")
+    output=$(sed -n 's/.* -o \([^ ]*\)$/\1/p' <<<"$line")
+    (cd "$kit/examples/c" && eval "$line")
+    check "$example builds in the kit with: $line" "${compiler#*:}" \
+      "$([[ -n $output ]] && pe_format "$kit/examples/c/$output")"
+  done
 done
 
 finish kit_archive_test

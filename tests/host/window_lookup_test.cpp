@@ -109,4 +109,22 @@ TEST(WindowLookup, PlatformFailureAnswersZero)
     HostSetWindows(nullptr, 0);
 }
 
+// A 64-bit Windows hands out window handles whose upper 32 bits repeat bit 31, so the answer keeps
+// the low 32 bits and a 64-bit caller gets the handle back by sign extension. Bit 31 set is the case
+// where widening by zero extension would give a different handle.
+TEST(WindowLookup, AnswerWidensBackToTheHandleBySignExtension)
+{
+    const intptr_t low = static_cast<int32_t>(0x00012344);
+    const intptr_t high = static_cast<int32_t>(0x80001234);
+    const HostWindowSpec windows[] = {{"QzLow", "", low}, {"QzHigh", "", high}};
+    HostSetWindows(windows, 2);
+    for (const HostWindowSpec &w : windows) {
+        int32_t command = SETUP_CMD_FIND_WINDOW;
+        int32_t answer = qzSetupAPI(0, &command, w.className);
+        EXPECT_EQ(static_cast<int32_t>(w.handle), answer) << w.className;
+        EXPECT_EQ(w.handle, static_cast<intptr_t>(answer)) << w.className << ": widened";
+    }
+    HostSetWindows(nullptr, 0);
+}
+
 } // namespace

@@ -18,8 +18,9 @@ printf 'settings\0Migrated\0' > "$scratch/unmarked.cfg"
 marked=$(win_path "$scratch/marked.cfg")
 unmarked=$(win_path "$scratch/unmarked.cfg")
 
+# The x86_64 objdump reads the 32-bit and the 64-bit format alike.
 imports() {
-  i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' '
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' '
 }
 check "linked_call imports QZSETUP.dll" yes "$(imports "$bin/linked_call.exe" | grep -qw QZSETUP.DLL && echo yes || echo no)"
 check "loaded_call does not import it" no "$(imports "$bin/loaded_call.exe" | grep -qw QZSETUP.DLL && echo yes || echo no)"

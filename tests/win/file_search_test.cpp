@@ -75,8 +75,10 @@ void RunCodesWithoutCommand(QZSETUP_API_PROC api)
     }
 }
 
+#if defined(__i386__)
 // Calls the export with the stack pointer at each of the four 4-byte alignments on entry, as callers
-// that keep only the 4-byte alignment Windows guarantees do: SSE code must realign for itself.
+// that keep only the 4-byte alignment 32-bit Windows guarantees do: SSE code must realign for itself.
+// The x64 ABI has every caller keep 16-byte alignment, so the x64 twin has no such case.
 int32_t CallAtStackOffset(QZSETUP_API_PROC api, int32_t *command, const char *text, int offset)
 {
     struct {
@@ -119,6 +121,7 @@ void RunMisalignedStack(QZSETUP_API_PROC api, const std::string &folder)
     }
     CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "aligned.bin deleted");
 }
+#endif
 
 struct DeviceCall {
     QZSETUP_API_PROC api;
@@ -204,7 +207,9 @@ int main()
     for (size_t i = 0; i < cases.size(); i++)
         RunSearchCase(api, folder, cases[i], (int)i);
     RunCodesWithoutCommand(api);
+#if defined(__i386__)
     RunMisalignedStack(api, folder);
+#endif
     RunDevices(api);
 
     RemoveDirectoryA(folder.c_str());

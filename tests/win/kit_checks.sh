@@ -40,6 +40,12 @@ win_path() {
   printf 'Z:%s' "${path//\//\\}"
 }
 
+# The machine a Windows program or DLL is built for, as objdump names its format: pei-i386 or
+# pei-x86-64 (the x86_64 objdump reads both).
+pe_format() {
+  x86_64-w64-mingw32-objdump -f "$1" 2>/dev/null | sed -n 's/.*file format //p'
+}
+
 # hold_window HOLDER_EXE CLASS TITLE SCRATCH_DIR: opens the window and sets window_handle to its
 # handle in hex (0x%08X), or returns 1.
 hold_window() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # examples/nsis/ as installer authors get it, through the generated include/qzsetup.nsh with its
 # defaults (the DLL beside the include file, the build's gate phrase): built with Debian's makensis
-# as a Unicode and as an ANSI installer, each run silently under Wine while a window of the
+# in each of the given modes (unicode and ansi for the 32-bit DLL, amd64 for the x64 twin, which is
+# named to it), each run silently under Wine while a window of the
 # application's class stays open (it must wait, time out and refuse; its lookup must agree with
 # NSIS's own FindWindow), and while one is open that closes a second after the installer started
 # waiting (it must go on, install and migrate app.cfg, seen through command 1000 before and after
@@ -9,10 +10,11 @@
 # an installer whose DLL cannot be loaded (error, never 0 or 1) and one built with another gate
 # phrase (reason SETUP_ERROR_WRONG_GATE).
 #
-# Usage: nsis_example_test.sh SOURCE_DIR BIN_DIR
+# Usage: nsis_example_test.sh SOURCE_DIR BIN_DIR MODE...
 set -uo pipefail
 source_dir=$1
 bin=$2
+modes=("${@:3}")
 . "$source_dir/tests/win/kit_checks.sh"
 
 class=QzNsisTestApp
@@ -42,12 +44,32 @@ build() {
   check "$name: makensis builds the installer" yes "$([[ -f $scratch/setup-$name.exe ]] && echo yes || echo no)"
 }
 
-modes=(unicode ansi)
-build unicode
-build ansi -DANSI_INSTALLER
+# mode_defines MODE: sets mode_flags to what makes the installer of that mode, and dll_flag to the
+# DLL it must be given: the generated qzsetup.nsh takes an amd64 installer's DLL from x64/ beside
+# include/, as the kit lays it out, while this tree's bin/ holds the x64 DLL itself.
+mode_defines() {
+  mode_flags=() dll_flag=()
+  case $1 in
+    ansi) mode_flags=(-DANSI_INSTALLER) ;;
+    amd64) mode_flags=(-DAMD64_INSTALLER) dll_flag=("-DQZSETUP_DLL=$bin/QZSETUP.dll") ;;
+  esac
+}
+
+for name in "${modes[@]}"; do
+  mode_defines "$name"
+  build "$name" "${mode_flags[@]}" "${dll_flag[@]}"
+  format=pei-i386
+  [[ $name == amd64 ]] && format=pei-x86-64
+  check "$name: the installer is $format" "$format" "$(pe_format "$scratch/setup-$name.exe")"
+done
+# The remaining cases: no DLL and another phrase in the first mode's machine, a fresh install in the
+# first mode and an install over a migrated app.cfg in the last.
+first=${modes[0]}
+last=${modes[-1]}
+mode_defines "$first"
 printf 'not a DLL\n' > "$scratch/broken.dll"
-build no-dll "-DQZSETUP_DLL=$scratch/broken.dll"
-build other-gate "-DQZSETUP_GATE_PHRASE=Not The Phrase"
+build no-dll "${mode_flags[@]}" "-DQZSETUP_DLL=$scratch/broken.dll"
+build other-gate "${mode_flags[@]}" "${dll_flag[@]}" "-DQZSETUP_GATE_PHRASE=Not The Phrase"
 
 # run_installer NAME [INSTALL_NAME]: runs setup-NAME.exe silently into inst-INSTALL_NAME, prints
 # its exit status and then its report.
@@ -86,12 +108,12 @@ for mode in "${modes[@]}"; do
     "$(printf 'settings\0theme=dark\0\0M i g r a t e d\0' | od -An -c)" "$(od -An -c < "$scratch/inst-$mode/app.cfg")"
 done
 
-check "ansi, over a migrated app.cfg: nothing to migrate" \
+check "$last, over a migrated app.cfg: nothing to migrate" \
   "$(printf 'status=0\n%s\nclosed=1\nmarker_before=1\nmarker_reason=0\noutcome=installed' "$(window_seen 0)")" \
-  "$(run_installer ansi)"
-check "unicode, a fresh install: no app.cfg (reason 2), nothing to migrate" \
+  "$(run_installer "$last")"
+check "$first, a fresh install: no app.cfg (reason 2), nothing to migrate" \
   "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(window_seen 0)")" \
-  "$(run_installer unicode fresh)"
+  "$(run_installer "$first" fresh)"
 check "the DLL cannot be loaded: error, not an answer" \
   "$(printf 'status=2\nwindow=error\nwindow_reason=error\nfindwindow=0\noutcome=no DLL')" \
   "$(run_installer no-dll)"

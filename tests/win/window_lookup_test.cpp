@@ -74,6 +74,16 @@ int main()
     };
     for (const auto &c : cases)
         CHECK_EQ(c.expected, Lookup(api, c.text, c.reason), "%s [%s]", c.name, c.text);
+
+    // The answer is 32 bits wide in both bitnesses; a 64-bit caller widens it by sign extension and
+    // must get back the very handle, one that the window manager still knows.
+    for (HWND window : {fits, alphaOne, beta}) {
+        char title[40];
+        GetWindowTextA(window, title, sizeof title);
+        HWND widened = (HWND)(INT_PTR)Lookup(api, std::string(",") + title);
+        CHECK_EQ((long long)(INT_PTR)window, (long long)(INT_PTR)widened, "[,%s] widened", title);
+        CHECK_EQ(1, IsWindow(widened) != 0, "[,%s] widened is a window", title);
+    }
     CHECK_EQ(Handle(fits), Lookup(api, std::string(",") + TITLE_31), "title at capacity - 1");
 
     // Several windows match: the answer is the platform's first.

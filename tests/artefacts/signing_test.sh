@@ -121,12 +121,13 @@ done
 check "the archive lists what it listed unsigned" "$(unzip -Z1 "$scratch/unsigned/$archive.zip")" \
   "$(unzip -Z1 "$kit/$archive.zip")"
 
-# The signed DLLs still load and answer, each through the signed qzcall of its own bitness.
+# The signed DLLs still load and answer, each through the signed qzcall of its own bitness (its
+# first line: the answer and its meaning).
 printf 'log\0install: R e a d y\0' > "$scratch/setup.log"
 for folder in . x64; do
-  answer=$(wine "$kit/$folder/qzcall.exe" 1000 "$(win_path "$scratch/setup.log"),$gate,Ready" | tr -d '\r')
+  answer=$(wine "$kit/$folder/qzcall.exe" 1000 "$(win_path "$scratch/setup.log"),$gate,Ready" | tr -d '\r' | head -n 1)
   check "signed $folder/qzcall.exe and DLL: 1000 finds the text" "1: found" "$answer"
-  answer=$(wine "$kit/$folder/qzcall.exe" 1002 QzNoSuchClass | tr -d '\r')
+  answer=$(wine "$kit/$folder/qzcall.exe" 1002 QzNoSuchClass | tr -d '\r' | head -n 1)
   check "signed $folder/qzcall.exe and DLL: 1002 answers" "0: no window" "$answer"
 done
 

@@ -98,7 +98,7 @@ check "no temporary file is left" "" "$(ls -A "$scratch/tmp")"
 for file in "${binaries[@]}"; do
   verify=$(osslsigncode verify -CAfile "$scratch/signer.pem" -in "$kit/$file" 2>&1)
   check "$file: verifies against the signer" "0 Succeeded" "$? $(tail -n 1 <<<"$verify")"
-  check "$file: signed with SHA-256" yes "$(grep -q '^Message digest algorithm: SHA256' <<<"$verify" && echo yes || echo no)"
+  check "$file: signed with SHA-256" yes "$(grep -Eq '^[[:space:]]*Message digest algorithm[[:space:]]*: SHA256' <<<"$verify" && echo yes || echo no)"
   osslsigncode verify -CAfile "$scratch/other.pem" -in "$kit/$file" >/dev/null 2>&1
   check "$file: does not verify against another certificate" 1 "$(( $? != 0 ))"
   rm -f "$scratch/removed"

@@ -51,7 +51,7 @@ def main(path, arch, version, version_text):
     for name, bit, wanted in [("DYNAMIC_BASE", 0x0040, True), ("NX_COMPAT", 0x0100, True),
                               ("NO_SEH", 0x0400, expected["no seh"]),
                               ("HIGH_ENTROPY_VA", 0x0020, expected["high entropy"])]:
-        check(f"marked {name}", wanted, bool(marks & bit))
+        check(f"{'marked' if wanted else 'not marked'} {name}", wanted, bool(marks & bit))
 
     exports = pe.DIRECTORY_ENTRY_EXPORT
     check("module name", b"QZSETUP.dll", pe.get_string_at_rva(exports.struct.Name))

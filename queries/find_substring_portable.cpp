@@ -26,7 +26,8 @@ uint32_t ZeroBytes(uint32_t word)
 // the pattern's first q + 1. Starting afresh at start finds only occurrences that begin there or
 // later, which is all the filter left unsearched. A pattern of up to 32 bytes keeps its state in
 // one 32-bit register.
-template <typename State> int ShiftOr(const unsigned char *text, int start, int length, const SearchPattern &pattern)
+template <typename State>
+int ShiftOr(const unsigned char *text, int start, int length, const SearchPattern &pattern)
 {
     State masks[256];
     for (int byte = 0; byte < 256; byte++)

@@ -1,4 +1,4 @@
-// The SSE2 search kernel, the only code of the library built with SSE2 (cmake/freestanding.cmake);
+// The SSE2 search kernel, the only code of the library built with SSE2 (cmake/cpu_floor.cmake);
 // it runs only where BestSearchLevel() allows it. Every helper here has internal linkage, so none
 // can stand in for a function of the same name built for the i686 floor.
 //

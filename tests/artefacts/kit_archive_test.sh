@@ -15,8 +15,7 @@ name=qzsetup-$version
 . "$source_dir/tests/win/kit_checks.sh"
 cd "$source_dir"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 export SOURCE_DATE_EPOCH=1767225600
 
 bash scripts/kit.sh "$bin" "$bin64" "$scratch/one" "$version"

@@ -17,8 +17,7 @@ archive=qzsetup-$version
 . "$source_dir/tests/win/kit_checks.sh"
 cd "$source_dir"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 export SOURCE_DATE_EPOCH=1767225600
 kit=$scratch/kit
 binaries=(QZSETUP.dll qzcall.exe x64/QZSETUP.dll x64/qzcall.exe)

@@ -10,8 +10,7 @@ bin=$2
 . "$source_dir/tests/win/kit_checks.sh"
 
 class=QzCExampleApp
-scratch=$(mktemp -d)
-trap 'release_window; rm -rf "$scratch"' EXIT
+make_scratch
 
 printf 'settings\0M i g r a t e d\0' > "$scratch/marked.cfg"
 printf 'settings\0Migrated\0' > "$scratch/unmarked.cfg"

@@ -18,8 +18,7 @@ cache=$3
 
 class=QzInnoTestApp
 wait_ms=2500
-scratch=$(mktemp -d)
-trap 'release_window; rm -rf "$scratch"' EXIT
+make_scratch
 wrong_gate=$(header_code SETUP_ERROR_WRONG_GATE)
 
 if ! iscc=$(bash "$source_dir/scripts/fetch-innosetup.sh" "$cache"); then

@@ -1,10 +1,18 @@
 # Sourced by the scripts that test the kit's hosts under Wine (qzcall, the NSIS installers, the C
 # examples, the Inno Setup example): checks that print expected and got, Windows paths for Wine,
-# and one real top-level window held open by window_holder.exe while a script needs it. Wine's
-# settings come from the environment that scripts/run-tests.sh sets up.
+# one real top-level window held open by window_holder.exe while a script needs it, and the
+# script's scratch folder. Wine's settings come from the environment that scripts/run-tests.sh sets
+# up.
 
 checks_passed=0
 checks_failed=0
+
+# Sets scratch to a new temporary folder, removed when the script exits, after any window still
+# held is closed.
+make_scratch() {
+  scratch=$(mktemp -d)
+  trap 'release_window; rm -rf "$scratch"' EXIT
+}
 
 # check NAME EXPECTED GOT
 check() {

@@ -19,8 +19,7 @@ modes=("${@:3}")
 
 class=QzNsisTestApp
 wait_ms=2500
-scratch=$(mktemp -d)
-trap 'release_window; rm -rf "$scratch"' EXIT
+make_scratch
 wrong_gate=$(header_code SETUP_ERROR_WRONG_GATE)
 
 # Plugins folders that installers left in this prefix before, so that only this run's count.

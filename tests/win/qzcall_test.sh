@@ -12,8 +12,7 @@ gate=$3
 
 class=QzCallTestApp
 title="qzcall test window"
-scratch=$(mktemp -d)
-trap 'release_window; rm -rf "$scratch"' EXIT
+make_scratch
 
 printf 'log\0install: R e a d y\0' > "$scratch/setup.log"
 log=$(win_path "$scratch/setup.log")

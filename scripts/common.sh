@@ -31,3 +31,35 @@ wine_ready() {
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
 }
+
+# ansi_code_page CP: Wine takes each process's ANSI code page from its locale (LC_ALL), not from the
+# prefix. Makes the locale that gives CP (1252: en_US, 932: ja_JP, both UTF-8) into the build folder
+# with localedef, once, leaving the system's locales alone, and exports LOCPATH and LC_ALL for the
+# programs started after it. A test checks GetACP itself: this only asks.
+ansi_code_page() {
+  local name
+  case $1 in
+    1252) name=en_US ;;
+    932) name=ja_JP ;;
+    *) echo "ansi_code_page: no locale for code page $1" >&2; return 1 ;;
+  esac
+  local dir="$build/locale"
+  if [[ ! -f $dir/$name.UTF-8/LC_CTYPE ]]; then
+    mkdir -p "$dir"
+    local part
+    part=$(mktemp -d "$dir/.$name.XXXXXX")
+    # Made aside and moved into place, so that tests running at once never see half a locale.
+    if ! localedef -i "$name" -f UTF-8 "$part/$name.UTF-8" >/dev/null 2>&1 &&
+       [[ ! -f $part/$name.UTF-8/LC_CTYPE ]]; then
+      rm -rf "$part"
+      echo "ansi_code_page: localedef could not make $name.UTF-8" >&2
+      return 1
+    fi
+    mv -T "$part/$name.UTF-8" "$dir/$name.UTF-8" 2>/dev/null || true
+    rm -rf "$part"
+  fi
+  # bash applies LC_ALL to itself as it is set, but finds no locale under a LOCPATH set after it
+  # started, and warns; the programs it starts from here on find it.
+  export LOCPATH="$dir"
+  export LC_ALL="$name.UTF-8" 2>/dev/null
+}

@@ -11,7 +11,7 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth
   osslsigncode openssl
   python3 python3-pefile
-  nsis zip unzip curl
+  nsis zip unzip curl locales
   clang libclang-rt-14-dev valgrind
   gcc-multilib g++-multilib googletest qemu-user
 )

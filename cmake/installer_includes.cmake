@@ -18,6 +18,15 @@ string(REPLACE "$" "$$" QZSETUP_GATE_PHRASE_NSIS "${QZSETUP_GATE_PHRASE}")
 string(REPLACE "\"" "$\\\"" QZSETUP_GATE_PHRASE_NSIS "${QZSETUP_GATE_PHRASE_NSIS}")
 string(REPLACE "'" "''" QZSETUP_GATE_PHRASE_PASCAL "${QZSETUP_GATE_PHRASE}")
 
+# The file name field's capacity (terminator included), read from the query that defines it, for
+# the conversion of UTF-16 names in qzsetup.iss.
+file(STRINGS ${CMAKE_SOURCE_DIR}/queries/file_search.h file_name_size_line
+     REGEX "^const int FIND_TEXT_FILE_NAME_SIZE = [0-9]+;")
+string(REGEX REPLACE ".* = ([0-9]+).*" "\\1" QZSETUP_FILE_NAME_SIZE "${file_name_size_line}")
+if(NOT QZSETUP_FILE_NAME_SIZE MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "queries/file_search.h defines no FIND_TEXT_FILE_NAME_SIZE")
+endif()
+
 set(QZSETUP_INCLUDE_DIR ${CMAKE_BINARY_DIR}/bin/include)
 foreach(file qzsetup.nsh qzsetup.iss qzsetup_gate_phrase.h)
   configure_file(${CMAKE_SOURCE_DIR}/include/${file}.in ${QZSETUP_INCLUDE_DIR}/${file} @ONLY)

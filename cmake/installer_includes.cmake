@@ -19,7 +19,7 @@ string(REPLACE "\"" "$\\\"" QZSETUP_GATE_PHRASE_NSIS "${QZSETUP_GATE_PHRASE_NSIS
 string(REPLACE "'" "''" QZSETUP_GATE_PHRASE_PASCAL "${QZSETUP_GATE_PHRASE}")
 
 # The file name field's capacity (terminator included), read from the query that defines it, for
-# the conversion of UTF-16 names in qzsetup.iss.
+# the conversions of UTF-16 names in qzsetup.iss and in the C hosts' qzsetup_ansi_file_name.h.
 file(STRINGS ${CMAKE_SOURCE_DIR}/queries/file_search.h file_name_size_line
      REGEX "^const int FIND_TEXT_FILE_NAME_SIZE = [0-9]+;")
 string(REGEX REPLACE ".* = ([0-9]+).*" "\\1" QZSETUP_FILE_NAME_SIZE "${file_name_size_line}")
@@ -31,3 +31,7 @@ set(QZSETUP_INCLUDE_DIR ${CMAKE_BINARY_DIR}/bin/include)
 foreach(file qzsetup.nsh qzsetup.iss qzsetup_gate_phrase.h)
   configure_file(${CMAKE_SOURCE_DIR}/include/${file}.in ${QZSETUP_INCLUDE_DIR}/${file} @ONLY)
 endforeach()
+
+# The C hosts' conversion of UTF-16 file names, with that capacity.
+configure_file(${CMAKE_SOURCE_DIR}/include/qzsetup_ansi_file_name.h.in
+               ${QZSETUP_INCLUDE_DIR}/qzsetup_ansi_file_name.h @ONLY)

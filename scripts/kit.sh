@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lays out the installer authors' kit in OUT_DIR and packs it (scripts/pack.sh): the 32-bit DLL with
 # its import library and qzcall.exe at the top, the x64 twin's three files in x64/, under include/
-# qzsetup.h with the include files for NSIS and Inno Setup and the phrase header that the build
-# generated beside the DLL, the .def, the examples and README.md; then SHA256SUMS and the archive.
+# qzsetup.h with the include files for NSIS and Inno Setup, the phrase header and the C hosts'
+# conversion of UTF-16 file names that the build generated beside the DLL, the .def, the examples
+# and README.md; then SHA256SUMS and the archive.
 #
 # Usage: scripts/kit.sh BIN_DIR X64_BIN_DIR OUT_DIR VERSION
 #   BIN_DIR, X64_BIN_DIR  the bin/ folders of the two Windows trees
@@ -21,7 +22,7 @@ mkdir -p "$out/x64" "$out/include"
 (cd "$bin64" && cp "${shipped[@]}" "$out/x64/")
 cp platform/win/qzsetup.def README.md "$out/"
 # The public header, then every include file the 32-bit tree generated (those for NSIS and Inno
-# Setup, the phrase header): they are the same in both trees.
+# Setup, the phrase header, the file name conversion): they are the same in both trees.
 cp include/qzsetup.h "$bin"/include/* "$out/include/"
 find examples -type f \( -name '*.nsi' -o -name '*.iss' -o -name '*.c' \) -exec cp --parents {} "$out/" \;
 

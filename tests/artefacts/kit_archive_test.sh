@@ -35,6 +35,7 @@ $name/examples/nsis/qzsetup_example.nsi
 $name/include/qzsetup.h
 $name/include/qzsetup.iss
 $name/include/qzsetup.nsh
+$name/include/qzsetup_ansi_file_name.h
 $name/include/qzsetup_gate_phrase.h
 $name/libqzsetup.dll.a
 $name/qzcall.exe

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The two C examples under Wine, each asked once while a window of a known class is open and its
-# config holds the marker, and once for a class nobody opened and a config without the marker. The
-# linked one must really import QZSETUP.dll at load time; the loaded one must not.
+# config holds the marker, and once for a class nobody opened and a config without the marker, and
+# for a config in a folder no ANSI code page can spell. The linked one must really import
+# QZSETUP.dll at load time; the loaded one must not.
 #
 # Usage: c_examples_test.sh SOURCE_DIR BIN_DIR
 set -uo pipefail
@@ -14,6 +15,8 @@ make_scratch
 
 printf 'settings\0M i g r a t e d\0' > "$scratch/marked.cfg"
 printf 'settings\0Migrated\0' > "$scratch/unmarked.cfg"
+mkdir "$scratch/Pkg📦"
+cp "$scratch/marked.cfg" "$scratch/Pkg📦/"
 marked=$(win_path "$scratch/marked.cfg")
 unmarked=$(win_path "$scratch/unmarked.cfg")
 
@@ -36,7 +39,7 @@ run_example() {
 if hold_window "$bin/window_holder.exe" "$class" "C example test" "$scratch"; then
   for example in linked_call loaded_call; do
     check "$example: window open, marker present" \
-      "$(printf 'window of class %s: %s\n%s holds Migrated: yes (reason 0)\nstatus=0' "$class" "$window_handle" "$marked")" \
+      "$(printf 'window of class %s: %s\nthe file holds Migrated: yes (reason 0)\nstatus=0' "$class" "$window_handle")" \
       "$(run_example "$example" "$class" "$marked" Migrated)"
   done
 fi
@@ -44,11 +47,14 @@ release_window
 
 for example in linked_call loaded_call; do
   check "$example: no window, marker not spread out" \
-    "$(printf 'window of class QzNoSuchClass: none\n%s holds Migrated: no (reason 0)\nstatus=0' "$unmarked")" \
+    "$(printf 'window of class QzNoSuchClass: none\nthe file holds Migrated: no (reason 0)\nstatus=0')" \
     "$(run_example "$example" QzNoSuchClass "$unmarked" Migrated)"
   check "$example: a missing config, reason 2" \
-    "$(printf 'window of class QzNoSuchClass: none\n%s.missing holds Migrated: no (reason 2)\nstatus=0' "$unmarked")" \
+    "$(printf 'window of class QzNoSuchClass: none\nthe file holds Migrated: no (reason 2)\nstatus=0')" \
     "$(run_example "$example" QzNoSuchClass "$unmarked.missing" Migrated)"
+  check "$example: a config in a folder with an emoji" \
+    "$(printf 'window of class QzNoSuchClass: none\nthe file holds Migrated: yes (reason 0)\nstatus=0')" \
+    "$(run_example "$example" QzNoSuchClass "$(win_path "$scratch/Pkg📦/marked.cfg")" Migrated)"
 done
 
 # loaded_call loads the DLL by its full path beside itself: started alone from a folder that holds

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The generated include/qzsetup.iss with UTF-16 names the ANSI code page cannot spell: the table of
+# tests/win/ansi_name_cases.sh run by one Inno Setup 6.4.1 setup (tests/win/inno_names_test.iss),
+# compiled once with ISCC under Wine and run in a Wine whose ANSI code page is 1252 and in one whose
+# code page is 932, each run checking GetACP, while a window of a class and title outside every
+# code page stays open, until the last row waits for it to close.
+#
+# Usage: inno_names_test.sh SOURCE_DIR BIN_DIR CACHE_DIR
+set -uo pipefail
+source_dir=$1
+bin=$2
+cache=$3
+. "$source_dir/tests/win/kit_checks.sh"
+. "$source_dir/tests/win/ansi_name_cases.sh"
+
+make_scratch
+if ! iscc=$(bash "$source_dir/scripts/fetch-innosetup.sh" "$cache"); then
+  check "Inno Setup's compiler is at hand" yes no
+  finish inno_names_test
+  exit 1
+fi
+
+if ! output=$(wine "$iscc" /Q "/O$(win_path "$scratch")" \
+                "/DQZSETUP_INCLUDE=$(win_path "$bin/include/qzsetup.iss")" \
+                "$(win_path "$source_dir/tests/win/inno_names_test.iss")" 2>&1); then
+  echo "$output"
+fi
+check "ISCC compiles the test setup" yes "$([[ -f $scratch/inno_names_test.exe ]] && echo yes || echo no)"
+
+make_ansi_name_cases "$scratch/files" "$scratch/cases.txt"
+
+# ansi_code_page comes with the scripts' common settings; the Wine prefix stays the one this test
+# was started with.
+prefix=$WINEPREFIX
+. "$source_dir/scripts/common.sh"
+export WINEPREFIX=$prefix
+
+for code_page in 1252 932; do
+  # The code page applies to the programs started after it, the setup and the window alike.
+  ansi_code_page "$code_page" || { check "code page $code_page: its locale is made" yes no; continue; }
+  log="$scratch/log-$code_page.txt"
+  if hold_window "$bin/window_holder.exe" "$ansi_name_class" "$ansi_name_title" "$scratch"; then
+    close_window_later "$log" 'qzsetup: row wait_until_it_closes'
+    wine "$scratch/inno_names_test.exe" /VERYSILENT /SUPPRESSMSGBOXES \
+      "/CASES=$(win_path "$scratch/cases.txt")" "/RESULTS=$(win_path "$scratch/results-$code_page.txt")" \
+      "/LOG=$(win_path "$log")"
+    # Exit code 1: InitializeSetup said no, after the rows.
+    check "code page $code_page: the setup runs every row and stops (exit code 1)" 1 $?
+    check_ansi_name_results inno "$code_page" "$scratch/results-$code_page.txt" "text find wait"
+  fi
+  release_window
+done
+
+finish inno_names_test

@@ -2,13 +2,16 @@
 # The two C examples under Wine, each asked once while a window of a known class is open and its
 # config holds the marker, and once for a class nobody opened and a config without the marker, and
 # for a config in a folder no ANSI code page can spell. The linked one must really import
-# QZSETUP.dll at load time; the loaded one must not.
+# QZSETUP.dll at load time; the loaded one must not. Then the kit's conversion of UTF-16 file names
+# for C hosts (qzsetup_ansi_file_name.h) runs the text rows of tests/win/ansi_name_cases.sh in a
+# Wine whose ANSI code page is 1252 and in one whose code page is 932.
 #
 # Usage: c_examples_test.sh SOURCE_DIR BIN_DIR
 set -uo pipefail
 source_dir=$1
 bin=$2
 . "$source_dir/tests/win/kit_checks.sh"
+. "$source_dir/tests/win/ansi_name_cases.sh"
 
 class=QzCExampleApp
 make_scratch
@@ -65,5 +68,20 @@ cp "$bin/loaded_call.exe" "$scratch/alone/"
 check "loaded_call alone: no DLL beside it, none taken from the current folder" 3 $?
 check "loaded_call alone: its message names the full path" yes \
   "$(grep -qF "cannot load $(win_path "$scratch/alone")\QZSETUP.dll" "$scratch/alone.err" && echo yes || echo no)"
+
+# The conversion alone, in a program of this tree's machine. ansi_code_page comes with the scripts'
+# common settings; the Wine prefix stays the one this test was started with.
+host=c32
+[[ $(pe_format "$bin/ansi_file_name_test.exe") == pei-x86-64 ]] && host=c64
+make_ansi_name_cases "$scratch/names" "$scratch/cases.txt"
+prefix=$WINEPREFIX
+. "$source_dir/scripts/common.sh"
+export WINEPREFIX=$prefix
+for code_page in 1252 932; do
+  ansi_code_page "$code_page" || { check "code page $code_page: its locale is made" yes no; continue; }
+  wine "$bin/ansi_file_name_test.exe" "$(win_path "$scratch/cases.txt")" > "$scratch/results-$code_page.txt"
+  check "$host, code page $code_page: ansi_file_name_test runs (exit code 0)" 0 $?
+  check_ansi_name_results "$host" "$code_page" "$scratch/results-$code_page.txt" text
+done
 
 finish c_examples_test

@@ -67,8 +67,10 @@ begin
   end;
 end;
 
-// 1 when app.cfg holds the marker; the reason tells a missing app.cfg (2: a fresh install, nothing
-// to migrate) from one that was searched (0). Anything else stops Setup before it installs.
+// 1 when app.cfg holds the marker; the reason tells a missing app.cfg or a missing folder (2 or 3: a
+// fresh install, nothing to migrate) from one that was searched (0), whatever the folder is called.
+// Anything else stops Setup before it installs: also a name with no form the DLL can open as the
+// same file (SETUP_ERROR_NO_ANSI_NAME, SETUP_ERROR_NAME_TOO_LONG).
 function PrepareToInstall(var NeedsRestart: Boolean): String;
 var
   ConfigFile: String;
@@ -85,7 +87,7 @@ begin
     // The migration itself is MyApp's business; this one only records that it ran.
     SaveStringToFile(ConfigFile, MARKER_PIECE, True);
     Report('marker_after', IntToStr(Ord(QzSetupFileHasText(ConfigFile, MARKER))));
-  end else if not Found and (Reason <> 2) then begin
+  end else if not Found and (Reason <> 2) and (Reason <> 3) then begin
     Report('outcome', 'cannot check app.cfg');
     Result := 'Cannot check app.cfg (reason ' + IntToStr(Reason) + ').';
   end;

@@ -5,9 +5,10 @@
 # application's class stays open (it must wait, time out and not start; its lookup must agree with
 # Inno Setup's own FindWindowByClassName), and while one is open that closes a second after Setup
 # started waiting (it must install and migrate app.cfg, seen through command 1000 before and after
-# with its reason). Then a setup compiled with another gate phrase must stop before installing,
-# with reason SETUP_ERROR_WRONG_GATE through DLLGetLastError. Setup reports on "qzsetup:" lines
-# of its log.
+# with its reason). A fresh install into a folder that does not exist yet must tell the missing
+# app.cfg by its reason and install, also when no ANSI code page can spell the folder's name. Then a setup compiled with another gate phrase must
+# stop before installing, with reason SETUP_ERROR_WRONG_GATE through DLLGetLastError. Setup
+# reports on "qzsetup:" lines of its log.
 #
 # Usage: inno_example_test.sh SOURCE_DIR BIN_DIR CACHE_DIR
 set -uo pipefail
@@ -43,13 +44,13 @@ compile() {
 compile plain
 compile other-gate "/DQZSETUP_GATE_PHRASE=Not The Phrase"
 
-# run_setup NAME: runs setup-NAME.exe very silently into inst-NAME, prints its exit status and the
-# report lines of its log.
+# run_setup NAME [DIR]: runs setup-NAME.exe very silently into DIR (default: inst-NAME in the
+# scratch folder), prints its exit status and the report lines of its log.
 run_setup() {
-  local name=$1 status
+  local name=$1 dir=${2:-$scratch/inst-$1} status
   rm -f "$scratch/log-$name.txt"
   wine "$scratch/setup-$name.exe" /VERYSILENT /SUPPRESSMSGBOXES \
-    "/DIR=$(win_path "$scratch/inst-$name")" "/LOG=$(win_path "$scratch/log-$name.txt")"
+    "/DIR=$(win_path "$dir")" "/LOG=$(win_path "$scratch/log-$name.txt")"
   status=$?
   echo "status=$status"
   report "$name"
@@ -79,6 +80,14 @@ fi
 release_window
 check "app.cfg ends with the spread-out marker" \
   "$(printf 'settings\0theme=dark\0\0M i g r a t e d\0' | od -An -c)" "$(od -An -c < "$scratch/inst-plain/app.cfg")"
+
+# Through the DLL, the missing folder gives 3; through the short form, which a missing file has not,
+# Wine gives 2 where Windows may give 3.
+for fresh in "New folder:3" "Установка 📦:2"; do
+  check "a fresh install into a new folder, ${fresh%:*}: no app.cfg (reason ${fresh##*:}), installs" \
+    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=installed' "$(window_seen 0)" "${fresh##*:}")" \
+    "$(run_setup plain "$scratch/${fresh%:*}")"
+done
 
 # Exit code 7: PrepareToInstall stopped Setup.
 check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate), nothing installed" \

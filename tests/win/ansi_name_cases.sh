@@ -24,6 +24,11 @@ ansi_name_long=$(printf 'Long folder %.0s' 1 2 3 4 5 6 7 8)
 # path longer than the field.
 ansi_name_deep=$(printf 'Nested folder %s/' $(seq 10 37))
 
+# A title that the code page spells but the title field cannot hold: one byte more than it has.
+ansi_name_title_size=$(sed -n 's/^const int FIND_WINDOW_TITLE_SIZE = \([0-9]*\);.*/\1/p' \
+                         "$source_dir/queries/window_lookup.h")
+ansi_name_title_too_long=$(printf 'T%.0s' $(seq "$ansi_name_title_size"))
+
 # name|query|fixture or class|path or title|timeout|answer|reason. A text row's fixture is marked
 # (the file holds the marker spread out), unmarked (it holds it plain) or none (no such file); a
 # window row's answer "window" is the handle of the window held open.
@@ -48,6 +53,8 @@ ansi_name_cases=(
   "find_title_never_opened|find||Закрыто 📦||0|0"
   "wait_while_it_stays_open|wait||$ansi_name_title|600|0|0"
   "wait_title_never_opened|wait||Закрыто 📦|600|1|0"
+  # A lookup that could not run proves nothing: not closed, and the DLL's reason.
+  "wait_title_too_long_for_the_field|wait||$ansi_name_title_too_long|600|0|$(header_code SETUP_ERROR_FIELD_TOO_LONG)"
   # Last: the script closes the window once a host reports that it starts this row.
   "wait_until_it_closes|wait|$ansi_name_class||30000|1|0"
 )
@@ -90,7 +97,7 @@ check_ansi_name_results() {
     [[ " $queries " == *" $query "* ]] || continue
     [[ $answer == window ]] && answer=$((window_handle))
     got=$(ansi_name_results "$results" | sed -n "s/^$name\t//p" | tr '\t' ' ')
-    printf '  %-4s %-8s cp%-4s %-30s %s\n' "$query" "$host" "$code_page" "$name" "answer reason: ${got:-none}"
+    printf '  %-4s %-4s cp%-4s %-34s %s\n' "$query" "$host" "$code_page" "$name" "answer reason: ${got:-none}"
     check "$host, code page $code_page, $name: answer and reason" "$answer $reason" "$got"
   done
 }

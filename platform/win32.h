@@ -15,7 +15,8 @@
 // The search kernels, slowest first. Each level's instructions are a superset of the one before.
 const int SEARCH_LEVEL_PORTABLE = 0; // i686 integer instructions only
 const int SEARCH_LEVEL_SSE2 = 1;
-const int SEARCH_LEVEL_COUNT = 2;
+const int SEARCH_LEVEL_AVX2 = 2;
+const int SEARCH_LEVEL_COUNT = 3;
 
 // The fastest kernel this processor and this system can run: the DLL asks the processor (CPUID)
 // and the system (whether it saves the vector registers); the stand-in asks the same processor,

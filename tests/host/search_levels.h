@@ -22,9 +22,11 @@ inline std::vector<int> SearchLevelsOfThisMachine()
     return levels;
 }
 
+// The names the qemu runs expect and the bench's builds carry: SEARCH_LEVEL_ and the name, upper case.
 inline std::string SearchLevelName(int level)
 {
-    static const char *const names[SEARCH_LEVEL_COUNT] = {"portable", "sse2"};
+    static const char *const names[] = {"portable", "sse2", "avx2"};
+    static_assert(sizeof names / sizeof names[0] == SEARCH_LEVEL_COUNT, "a name for every search level");
     return level >= 0 && level < SEARCH_LEVEL_COUNT ? names[level] : "level" + std::to_string(level);
 }
 

@@ -68,7 +68,8 @@ const char *FindSubstring(const char *bytes, int length, const char *pattern, in
     if (m > SEARCH_PATTERN_LONGEST || m > length)
         return nullptr;
     const SearchPattern described = Describe(p, m);
-    const int found = level >= SEARCH_LEVEL_SSE2 ? SearchSse2(text, length, described)
-                                                 : SearchPortable(text, length, described);
+    const int found = level >= SEARCH_LEVEL_AVX2   ? SearchAvx2(text, length, described)
+                      : level >= SEARCH_LEVEL_SSE2 ? SearchSse2(text, length, described)
+                                                   : SearchPortable(text, length, described);
     return found < 0 ? nullptr : bytes + found;
 }

@@ -37,6 +37,7 @@ const SurvivorBudget RARE_PAIR_BUDGET = {16, 16};
 // The start of the first occurrence in text[0, length) of a pattern no longer than length, or -1.
 int SearchPortable(const unsigned char *text, int length, const SearchPattern &pattern);
 int SearchSse2(const unsigned char *text, int length, const SearchPattern &pattern);
+int SearchAvx2(const unsigned char *text, int length, const SearchPattern &pattern);
 
 namespace {
 

@@ -1,27 +1,55 @@
 # The processors the 32-bit library runs on: every i686 (P6) processor, also those without MMX or
 # SSE (Pentium Pro, Pentium II, the Athlon before XP), which ran Windows up to 7. Everything is built
-# for that floor; only the vector kernels' own translation units use SSE2, and the search runs them
-# only where the processor and the system allow it (BestSearchLevel). A function of a shared header
-# compiled into a kernel would be built with SSE2 there, and the linker could keep that copy for
-# every caller: the kernels' helpers have internal linkage (queries/search_kernels.h).
-# Included by the Windows tree and by the 32-bit host tree run under emulated processors, so that
-# both build the same code. A 64-bit build has SSE2 in its baseline and takes no options here.
-set(QZSETUP_VECTOR_KERNELS ${CMAKE_SOURCE_DIR}/queries/find_substring_sse2.cpp)
+# for that floor; only the vector kernels' own translation units use vector instructions, SSE2 in
+# one and AVX2 in the other, and the search runs each only where the processor and the system allow
+# it (BestSearchLevel). A function of a shared header compiled into a kernel would be built with its
+# instructions there, and the linker could keep that copy for every caller: the kernels' helpers have
+# internal linkage (queries/search_kernels.h).
+# Included by the Windows tree and by the host trees (the 32-bit one run under emulated processors),
+# so that all build the same code. A 64-bit build has SSE2 in its baseline: it takes no floor and
+# the SSE2 kernel no options, but the AVX2 kernel still needs its own.
+set(QZSETUP_SSE2_KERNEL ${CMAKE_SOURCE_DIR}/queries/find_substring_sse2.cpp)
+set(QZSETUP_AVX2_KERNEL ${CMAKE_SOURCE_DIR}/queries/find_substring_avx2.cpp)
+set(QZSETUP_VECTOR_KERNELS ${QZSETUP_SSE2_KERNEL} ${QZSETUP_AVX2_KERNEL})
+
+# The kernels' names, slowest first, as platform/win32.h numbers them (SEARCH_LEVEL_SSE2 is sse2):
+# the bench builds a DLL capped at each.
+file(STRINGS ${CMAKE_SOURCE_DIR}/platform/win32.h level_lines REGEX "^const int SEARCH_LEVEL_[A-Z0-9]+ = ")
+set(QZSETUP_SEARCH_LEVELS "")
+foreach(line ${level_lines})
+  string(REGEX REPLACE "^const int SEARCH_LEVEL_([A-Z0-9]+) = .*" "\\1" level "${line}")
+  if(NOT level STREQUAL "COUNT")
+    string(TOLOWER ${level} level)
+    list(APPEND QZSETUP_SEARCH_LEVELS ${level})
+  endif()
+endforeach()
 
 set(QZSETUP_FLOOR_OPTIONS "")
+set(QZSETUP_SSE2_OPTIONS "")
+set(QZSETUP_AVX2_OPTIONS -mavx2)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(QZSETUP_FLOOR_OPTIONS
     -march=i686 -mtune=generic           # P6 integer instructions (CMOV included) and no more
     -mno-mmx -mno-sse -mno-sse2          # no vector register outside the kernels
     -mstackrealign)                      # callers guarantee 4-byte stack alignment only
+  # In 32-bit mode GCC 12's generic tuning copies every vector the filter loops load through the
+  # stack (twice the loop's cycles); tuned for i686 they stay in registers. The AVX2 kernel's filter
+  # loops came out alike under every tuning, but on the data that drives it to its last stages
+  # (make bench's runs and slipped) it ran faster tuned for i686 than for generic or haswell. x64
+  # keeps the generic tuning, which ran that data faster than haswell's.
+  set(QZSETUP_SSE2_OPTIONS -msse2 -mtune=i686)
+  list(APPEND QZSETUP_AVX2_OPTIONS -mtune=i686)
 endif()
 
 function(qzsetup_cpu_floor target)
-  if(NOT QZSETUP_FLOOR_OPTIONS)
-    return()
+  if(QZSETUP_FLOOR_OPTIONS)
+    target_compile_options(${target} PRIVATE ${QZSETUP_FLOOR_OPTIONS})
   endif()
-  target_compile_options(${target} PRIVATE ${QZSETUP_FLOOR_OPTIONS})
-  # Source options come after the target's on the command line, so SSE2 comes back for these.
-  set_source_files_properties(${QZSETUP_VECTOR_KERNELS} TARGET_DIRECTORY ${target}
-                              PROPERTIES COMPILE_OPTIONS "-msse2")
+  # Source options come after the target's on the command line, so the kernels' own come last.
+  if(QZSETUP_SSE2_OPTIONS)
+    set_source_files_properties(${QZSETUP_SSE2_KERNEL} TARGET_DIRECTORY ${target}
+                                PROPERTIES COMPILE_OPTIONS "${QZSETUP_SSE2_OPTIONS}")
+  endif()
+  set_source_files_properties(${QZSETUP_AVX2_KERNEL} TARGET_DIRECTORY ${target}
+                              PROPERTIES COMPILE_OPTIONS "${QZSETUP_AVX2_OPTIONS}")
 endfunction()

@@ -40,7 +40,7 @@ qzsetup_dll(qzsetup)
 
 # For `make bench` only, never shipped: a DLL per search kernel, each capped at it when compiled,
 # so that the bench measures every kernel through the export while the shipped DLL reads no setting.
-foreach(level portable sse2)
+foreach(level ${QZSETUP_SEARCH_LEVELS})
   string(TOUPPER ${level} upper)
   qzsetup_dll(qzsetup_bench_${level} EXCLUDE_FROM_ALL)
   target_compile_definitions(qzsetup_bench_${level} PRIVATE QZSETUP_SEARCH_LEVEL_CAP=SEARCH_LEVEL_${upper})

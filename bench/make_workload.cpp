@@ -7,6 +7,12 @@
 //   random3   random bytes from 'a', 'b' and the space
 //   runs      "a a a b a a ...": runs of 1 to 30 a's, each ended by a b, so that a run of 31 a's
 //             agrees with most starts at most bytes and differs at a new place each time
+//   slipped   "a a a aa a  a a ...": spread runs of 1 to 30 a's whose letter-space rhythm slips
+//             between runs (a doubled a or a doubled space): only the two bytes of the spread run
+//             of 31 a's, in its rhythm, so that every filter of its bytes, of its pieces or of
+//             stretches made of its byte values passes at almost every start, and each start agrees
+//             with it up to the next slip, a new place each time. The text is absent: no run is
+//             long enough.
 //   make_workload KIND MEGABYTES FILE
 #include <stdint.h>
 #include <stdio.h>
@@ -91,6 +97,10 @@ int main(int argc, char **argv)
                 for (int run = 1 + static_cast<int>(Next() % 30); run > 0; run--)
                     buffer += "a ";
                 buffer += "b ";
+            } else if (kind == "slipped") {
+                for (int run = 1 + static_cast<int>(Next() % 30); run > 1; run--)
+                    buffer += "a ";
+                buffer += Next() % 2 == 0 ? "a" : "a  ";
             } else if (kind == "random3") {
                 for (int i = 0; i < 4096; i++)
                     buffer += "ab "[Next() % 3];

@@ -3,8 +3,10 @@
 # make test  installs what is missing, builds the host and Windows trees and runs every test, then the
 #            tables that depend on the gate phrase again with another phrase
 # make fuzz  runs the fuzzer for FUZZ_SECONDS (default 600), growing its corpus in the build folder
-# make bench measures the file text search against the ReadFile ceiling under Wine (a few minutes);
-#            BENCH_MB sets each file's size (default 256), BENCH_REPEATS the runs (default 3)
+# make bench measures the file text search of both DLLs and each search kernel against the ReadFile
+#            ceiling and a plain shift-or under Wine (a few minutes), into build/bench/results.md;
+#            BENCH_MB sets each file's size (default 256), BENCH_REPEATS the rounds (default 3),
+#            BENCH_KERNEL=portable|sse2|avx2 measures that kernel alone
 #
 # Every target takes GATE_PHRASE (default: the one in cmake/gate_phrase.cmake), the phrase built
 # into the DLL and held to by the tests, and QZSETUP_BUILD, the build folder (default build/).
@@ -13,7 +15,7 @@
 #            QZSETUP_SIGN_TIMESTAMP_URL), and refuses without them, changing nothing
 .PHONY: all deps dist test fuzz bench sign clean
 
-export GATE_PHRASE FUZZ_SECONDS BENCH_MB BENCH_REPEATS QZSETUP_BUILD
+export GATE_PHRASE FUZZ_SECONDS BENCH_MB BENCH_REPEATS BENCH_KERNEL QZSETUP_BUILD
 
 all: dist
 	xvfb-run -a bash scripts/demo.sh

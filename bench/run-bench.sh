@@ -83,6 +83,9 @@ rule() {
 flags=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -xE 'sse2|xsave|avx|avx2' | paste -sd ' ' -)
 {
   echo "machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //') ($flags), $(wine --version)"
+  commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
+  [[ -n $(git status --porcelain --untracked-files=no 2>/dev/null) ]] && commit+=" with changes"
+  echo "run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit"
   echo "files of ${size} MB; best of ${rounds} rounds; ReadFile in MB/s (10^6 bytes/s), the rest as ratios to it"
   echo "kernel columns: builds capped at that kernel; * marks a ratio below the shift-or floor of its row"
   echo

@@ -65,6 +65,9 @@ Function .onInit
   !ifdef QZSETUP_REPORT
     FindWindow $2 "${APP_WINDOW_CLASS}"
     !insertmacro Report "findwindow" $2
+    ; The ANSI code page names reach the DLL in (Wine takes it from each process's locale).
+    System::Call 'kernel32::GetACP() i .r2'
+    !insertmacro Report "code_page" $2
   !endif
   ${If} $0 == error
     !insertmacro Report "outcome" "no DLL"

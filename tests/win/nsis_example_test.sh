@@ -2,19 +2,21 @@
 # examples/nsis/ as installer authors get it, through the generated include/qzsetup.nsh with its
 # defaults (the DLL beside the include file, the build's gate phrase): built with Debian's makensis
 # in each of the given modes (unicode and ansi for the 32-bit DLL, amd64 for the x64 twin, which is
-# named to it), each run silently under Wine while a window of the
-# application's class stays open (it must wait, time out and refuse; its lookup must agree with
-# NSIS's own FindWindow), and while one is open that closes a second after the installer started
-# waiting (it must go on, install and migrate app.cfg, seen through command 1000 before and after
-# with its reason). Then a fresh install (no app.cfg: reason 2), an install over a migrated app.cfg,
-# an installer whose DLL cannot be loaded (error, never 0 or 1) and one built with another gate
-# phrase (reason SETUP_ERROR_WRONG_GATE).
+# named to it), each run silently under Wine while a window of the application's class stays open
+# (it must wait, time out and refuse; its lookup must agree with NSIS's own FindWindow), and while
+# one is open that closes a second after the installer started waiting (it must go on, install and
+# migrate app.cfg, seen through command 1000 before and after with its reason). Then a fresh
+# install (no app.cfg: reason 2), an install over a migrated app.cfg, a fresh install and a
+# migration in a folder that ANSI code page 1252 cannot spell (the Unicode modes), an installer
+# whose DLL cannot be loaded (error, never 0 or 1) and one built with another gate phrase (reason
+# SETUP_ERROR_WRONG_GATE).
 #
 # Usage: nsis_example_test.sh SOURCE_DIR BIN_DIR MODE...
 set -uo pipefail
 source_dir=$1
 bin=$2
 modes=("${@:3}")
+. "$source_dir/scripts/common.sh"
 . "$source_dir/tests/win/kit_checks.sh"
 
 class=QzNsisTestApp
@@ -71,14 +73,15 @@ build no-dll "${mode_flags[@]}" "-DQZSETUP_DLL=$scratch/broken.dll"
 build other-gate "${mode_flags[@]}" "${dll_flag[@]}" "-DQZSETUP_GATE_PHRASE=Not The Phrase"
 
 # run_installer NAME [INSTALL_NAME]: runs setup-NAME.exe silently into inst-INSTALL_NAME, prints
-# its exit status and then its report.
+# its exit status and then its report, without the line of the ANSI code page it ran in when that
+# is asked_code_page (any, when that is unset), so that another code page shows as a difference.
 run_installer() {
   local name=$1 install=${2:-$1} status
   rm -f "$scratch/report-$name.txt"
   wine "$scratch/setup-$name.exe" /S "/D=$(win_path "$scratch/inst-$install")"
   status=$?
   echo "status=$status"
-  tr -d '\r' < "$scratch/report-$name.txt" 2>/dev/null
+  tr -d '\r' < "$scratch/report-$name.txt" 2>/dev/null | grep -v "^code_page=${asked_code_page:-[0-9]*}\$"
 }
 
 if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch"; then
@@ -113,6 +116,22 @@ check "$last, over a migrated app.cfg: nothing to migrate" \
 check "$first, a fresh install: no app.cfg (reason 2), nothing to migrate" \
   "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(window_seen 0)")" \
   "$(run_installer "$first" fresh)"
+# A folder that the ANSI code page cannot spell (Cyrillic and an emoji under 1252): the Unicode
+# installers install there as anywhere, telling a fresh install by reason 2 and migrating the
+# app.cfg they find. An ANSI installer gets its command line as ANSI, so the name never reaches it.
+named="Данные📦"
+for mode in "${modes[@]}"; do
+  [[ $mode == ansi ]] && continue
+  check "$mode, code page 1252, a fresh install in $named: no app.cfg (reason 2)" \
+    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(window_seen 0)")" \
+    "$(ansi_code_page 1252 && asked_code_page=1252 run_installer "$mode" "$named-$mode-fresh")"
+  mkdir -p "$scratch/inst-$named-$mode"
+  printf 'settings\0theme=dark\0' > "$scratch/inst-$named-$mode/app.cfg"
+  check "$mode, code page 1252, an install in $named: migrates app.cfg" \
+    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen 0)")" \
+    "$(ansi_code_page 1252 && asked_code_page=1252 run_installer "$mode" "$named-$mode")"
+done
+
 check "the DLL cannot be loaded: error, not an answer" \
   "$(printf 'status=2\nwindow=error\nwindow_reason=error\nfindwindow=0\noutcome=no DLL')" \
   "$(run_installer no-dll)"

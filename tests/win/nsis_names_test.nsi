@@ -323,6 +323,8 @@ Section
   !insertmacro FileRow "Arvo's file holds the text" "$Fix\Arvo\app.cfg" "${MARKER}" "1 0"
   !insertmacro FileRow "Ārvo's file is searched, not Arvo's" "$Fix\Ārvo\app.cfg" "${MARKER}" "0 0"
   !insertmacro FileRow "a text with no exact ANSI form is not best fitted" "$Fix\Arvo\app.cfg" "Mīgrated" "0 ${SETUP_ERROR_NO_ANSI_NAME}"
+  !insertmacro FileRow "a text with no exact ANSI form, the file missing" "$Fix\Arvo\missing.cfg" "Mīgrated" "0 2"
+  !insertmacro FileRow "a text with no exact ANSI form, the file a folder" "$Fix\Arvo" "Mīgrated" "0 5"
   !insertmacro FileRow "a missing file in Данные" "$Fix\Данные\missing.cfg" "${MARKER}" "0 2"
   !insertmacro FileRow "a missing file in Pkg📦" "$Fix\Pkg📦\missing.cfg" "${MARKER}" "0 2"
   !insertmacro FileRow "a missing folder in Pkg📦" "$Fix\Pkg📦\nowhere\app.cfg" "${MARKER}" "0 3"

@@ -123,12 +123,14 @@ named="Данные📦"
 for mode in "${modes[@]}"; do
   [[ $mode == ansi ]] && continue
   check "$mode, code page 1252, a fresh install in $named: no app.cfg (reason 2)" \
-    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(window_seen 0)")" \
+    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' \
+         "$(window_seen 0)")" \
     "$(ansi_code_page 1252 && asked_code_page=1252 run_installer "$mode" "$named-$mode-fresh")"
   mkdir -p "$scratch/inst-$named-$mode"
   printf 'settings\0theme=dark\0' > "$scratch/inst-$named-$mode/app.cfg"
   check "$mode, code page 1252, an install in $named: migrates app.cfg" \
-    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen 0)")" \
+    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=%s' \
+         "$(window_seen 0)" installed)" \
     "$(ansi_code_page 1252 && asked_code_page=1252 run_installer "$mode" "$named-$mode")"
 done
 

@@ -236,7 +236,8 @@ Var Window3
   StrCpy $Got ${REG}
   StrCpy $Line ${REG}
   !insertmacro RegistersAfter ${REG}
-  !insertmacro Row "FindWindow, CLASS and the output in ${NAME}" "$Window1 floor kept" "$Got $Floor $Kept"
+  !insertmacro Row "FindWindow, CLASS and the output in ${NAME}" "$Window1 floor kept" \
+      "$Got $Floor $Kept"
 
   ; The window stays open: each must wait out its time and answer 0.
   !insertmacro RegistersBefore ${REG} "QzNames"
@@ -244,21 +245,24 @@ Var Window3
   ${QzSetup.WaitWindowClosed} ${REG} "" ${WAIT_MS} $Got
   !insertmacro Waited ${WAIT_MS}
   !insertmacro RegistersAfter ${REG}
-  !insertmacro Row "WaitWindowClosed, CLASS in ${NAME}" "0 waited floor kept" "$Got $Elapsed $Floor $Kept"
+  !insertmacro Row "WaitWindowClosed, CLASS in ${NAME}" "0 waited floor kept" \
+      "$Got $Elapsed $Floor $Kept"
 
   !insertmacro RegistersBefore ${REG} "Установка 📦"
   !insertmacro Tick $Start
   ${QzSetup.WaitWindowClosed} "" ${REG} ${WAIT_MS} $Got
   !insertmacro Waited ${WAIT_MS}
   !insertmacro RegistersAfter ${REG}
-  !insertmacro Row "WaitWindowClosed, TITLE in ${NAME}" "0 waited floor kept" "$Got $Elapsed $Floor $Kept"
+  !insertmacro Row "WaitWindowClosed, TITLE in ${NAME}" "0 waited floor kept" \
+      "$Got $Elapsed $Floor $Kept"
 
   !insertmacro RegistersBefore ${REG} ${WAIT_MS}
   !insertmacro Tick $Start
   ${QzSetup.WaitWindowClosed} "QzNames" "" ${REG} $Got
   !insertmacro Waited ${WAIT_MS}
   !insertmacro RegistersAfter ${REG}
-  !insertmacro Row "WaitWindowClosed, TIMEOUT_MS in ${NAME}" "0 waited floor kept" "$Got $Elapsed $Floor $Kept"
+  !insertmacro Row "WaitWindowClosed, TIMEOUT_MS in ${NAME}" "0 waited floor kept" \
+      "$Got $Elapsed $Floor $Kept"
 
   !insertmacro RegistersBefore ${REG} "QzNames"
   !insertmacro Tick $Start
@@ -267,7 +271,8 @@ Var Window3
   StrCpy $Line ${REG}
   !insertmacro Waited ${WAIT_MS}
   !insertmacro RegistersAfter ${REG}
-  !insertmacro Row "WaitWindowClosed, CLASS and the output in ${NAME}" "0 waited floor kept" "$Got $Elapsed $Floor $Kept"
+  !insertmacro Row "WaitWindowClosed, CLASS and the output in ${NAME}" "0 waited floor kept" \
+      "$Got $Elapsed $Floor $Kept"
 
   !insertmacro RegistersBefore ${REG} "QzNames"
   ${QzSetup.LastError} ${REG}
@@ -322,17 +327,24 @@ Section
   !insertmacro FileRow "a file in Pkg📦 holds the text" "$Fix\Pkg📦\app.cfg" "${MARKER}" "1 0"
   !insertmacro FileRow "Arvo's file holds the text" "$Fix\Arvo\app.cfg" "${MARKER}" "1 0"
   !insertmacro FileRow "Ārvo's file is searched, not Arvo's" "$Fix\Ārvo\app.cfg" "${MARKER}" "0 0"
-  !insertmacro FileRow "a text with no exact ANSI form is not best fitted" "$Fix\Arvo\app.cfg" "Mīgrated" "0 ${SETUP_ERROR_NO_ANSI_NAME}"
-  !insertmacro FileRow "a text with no exact ANSI form, the file missing" "$Fix\Arvo\missing.cfg" "Mīgrated" "0 2"
-  !insertmacro FileRow "a text with no exact ANSI form, the file a folder" "$Fix\Arvo" "Mīgrated" "0 5"
+  !insertmacro FileRow "a text with no exact ANSI form is not best fitted" "$Fix\Arvo\app.cfg" \
+      "Mīgrated" "0 ${SETUP_ERROR_NO_ANSI_NAME}"
+  !insertmacro FileRow "a text with no exact ANSI form, the file missing" "$Fix\Arvo\missing.cfg" \
+      "Mīgrated" "0 2"
+  !insertmacro FileRow "a text with no exact ANSI form, the file a folder" "$Fix\Arvo" "Mīgrated" \
+      "0 5"
   !insertmacro FileRow "a missing file in Данные" "$Fix\Данные\missing.cfg" "${MARKER}" "0 2"
   !insertmacro FileRow "a missing file in Pkg📦" "$Fix\Pkg📦\missing.cfg" "${MARKER}" "0 2"
   !insertmacro FileRow "a missing folder in Pkg📦" "$Fix\Pkg📦\nowhere\app.cfg" "${MARKER}" "0 3"
   !insertmacro FileRow "a missing folder in Ārvo" "$Fix\Ārvo\nowhere\app.cfg" "${MARKER}" "0 3"
-  !insertmacro FileRow "a path longer than the field, by its short form" "$Long\app.cfg" "${MARKER}" "1 0"
-  !insertmacro FileRow "a missing file on a path longer than the field" "$Long\missing.cfg" "${MARKER}" "0 2"
-  !insertmacro FileRow "a missing folder on a path longer than the field" "$Long\nowhere\app.cfg" "${MARKER}" "0 3"
-  !insertmacro FileRow "a path whose short form is too long too" "$TooLong\app.cfg" "${MARKER}" "0 ${SETUP_ERROR_NAME_TOO_LONG}"
+  !insertmacro FileRow "a path longer than the field, by its short form" "$Long\app.cfg" \
+      "${MARKER}" "1 0"
+  !insertmacro FileRow "a missing file on a path longer than the field" "$Long\missing.cfg" \
+      "${MARKER}" "0 2"
+  !insertmacro FileRow "a missing folder on a path longer than the field" "$Long\nowhere\app.cfg" \
+      "${MARKER}" "0 3"
+  !insertmacro FileRow "a path whose short form is too long too" "$TooLong\app.cfg" "${MARKER}" \
+      "0 ${SETUP_ERROR_NAME_TOO_LONG}"
   !insertmacro FileRow "an empty file name" "" "${MARKER}" "0 3"
 
   !insertmacro WindowReady $Window1 window1
@@ -340,18 +352,22 @@ Section
   !insertmacro WindowReady $Window3 window3
   !insertmacro WindowRow "the title Установка 📦" "" "Установка 📦" "$Window1 0"
   !insertmacro WindowRow "the title Установка 📦, letter case aside" "" "уСТАНОВКА 📦" "$Window1 0"
-  !insertmacro WindowRow "the class QzNames and the title Установка 📦" "QzNames" "Установка 📦" "$Window1 0"
+  !insertmacro WindowRow "the class QzNames and the title Установка 📦" "QzNames" "Установка 📦" \
+      "$Window1 0"
   !insertmacro WindowRow "the title Установка 📦 with another class" "QzNamesJa" "Установка 📦" "0 0"
   !insertmacro WindowRow "the title インストール" "" "インストール" "$Window2 0"
   !insertmacro WindowRow "the class Окно📦" "Окно📦" "" "$Window3 0"
   !insertmacro WindowRow "the class Окно📦 and the title Arvo" "Окно📦" "Arvo" "$Window3 0"
   !insertmacro WindowRow "the title Ārvo is not Arvo" "" "Ārvo" "0 0"
   !insertmacro WindowRow "the class Окно📦 and the title Ārvo" "Окно📦" "Ārvo" "0 0"
-  !insertmacro WaitRow "waits on Установка 📦 while it stays open" "" "Установка 📦" ${WAIT_MS} "0 0 waited"
+  !insertmacro WaitRow "waits on Установка 📦 while it stays open" "" "Установка 📦" ${WAIT_MS} \
+      "0 0 waited"
   !insertmacro WaitRow "waits on インストール while it stays open" "" "インストール" ${WAIT_MS} "0 0 waited"
-  !insertmacro WaitRow "waits on the class Окно📦 while it stays open" "Окно📦" "" ${WAIT_MS} "0 0 waited"
+  !insertmacro WaitRow "waits on the class Окно📦 while it stays open" "Окно📦" "" ${WAIT_MS} \
+      "0 0 waited"
   !insertmacro WaitRow "no window titled Ārvo: closed at once" "" "Ārvo" 10000 "1 0 early"
-  !insertmacro WaitRow "a class too long to look up is never closed" "QzNamesClassTooLong" "" 10000 "0 ${SETUP_ERROR_FIELD_TOO_LONG} early"
+  !insertmacro WaitRow "a class too long to look up is never closed" "QzNamesClassTooLong" "" \
+      10000 "0 ${SETUP_ERROR_FIELD_TOO_LONG} early"
 
   ${GetParameters} $Line
   ClearErrors

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# qzsetup.nsh with names outside the ANSI code page: nsis_names_test.nsi, built with Debian's makensis
-# in each of the given modes (unicode for the 32-bit DLL, amd64 for the x64 twin, which is named to
-# it), run silently under Wine once with ANSI code page 1252 and once with 932. The installer holds
-# the table of cases and reports each row's expected and got; this script checks them, that the
-# code page was the one asked for, and that every row ran. The register rows, which do not depend
-# on the code page, run in the first code page's run only.
+# qzsetup.nsh with names outside the ANSI code page: nsis_names_test.nsi, built with Debian's
+# makensis in each of the given modes (unicode for the 32-bit DLL, amd64 for the x64 twin, which is
+# named to it), run silently under Wine once with ANSI code page 1252 and once with 932. The
+# installer holds the table of cases and reports each row's expected and got; this script checks
+# them, that the code page was the one asked for, and that every row ran. The register rows, which
+# do not depend on the code page, run in the first code page's run only.
 #
 # Usage: nsis_names_test.sh SOURCE_DIR BIN_DIR MODE...
 set -uo pipefail
@@ -27,7 +27,8 @@ for mode in "${modes[@]}"; do
                   "$source_dir/tests/win/nsis_names_test.nsi" 2>&1); then
     echo "$output"
   fi
-  check "$mode: makensis builds the installer" yes "$([[ -f $scratch/setup-$mode.exe ]] && echo yes || echo no)"
+  check "$mode: makensis builds the installer" yes \
+    "$([[ -f $scratch/setup-$mode.exe ]] && echo yes || echo no)"
 done
 
 for code_page in "${code_pages[@]}"; do
@@ -36,7 +37,8 @@ for code_page in "${code_pages[@]}"; do
     run="$scratch/run-$mode-$code_page"
     options=("/CP=$code_page")
     [[ $code_page == "${code_pages[0]}" ]] && options+=(/REGISTERS)
-    (ansi_code_page "$code_page" && wine "$scratch/setup-$mode.exe" /S "${options[@]}" "/D=$(win_path "$run")")
+    (ansi_code_page "$code_page" &&
+       wine "$scratch/setup-$mode.exe" /S "${options[@]}" "/D=$(win_path "$run")")
     check "$mode, code page $code_page: the installer ends" 0 "$?"
     # Should the installer have stopped early, its windows close now rather than at their timeout.
     for ready in "$run"/*.ready; do

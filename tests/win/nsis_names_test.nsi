@@ -336,6 +336,10 @@ Section
   !insertmacro FileRow "a missing file in Данные" "$Fix\Данные\missing.cfg" "${MARKER}" "0 2"
   !insertmacro FileRow "a missing file in Pkg📦" "$Fix\Pkg📦\missing.cfg" "${MARKER}" "0 2"
   !insertmacro FileRow "a missing folder in Pkg📦" "$Fix\Pkg📦\nowhere\app.cfg" "${MARKER}" "0 3"
+  !insertmacro FileRow "a missing file named Pkg📦, in the current folder" "Pkg📦.cfg" "${MARKER}" \
+      "0 2"
+  !insertmacro FileRow "a missing file in Ārvo's file, as if a folder" "$Fix\Ārvo\app.cfg\app.cfg" \
+      "${MARKER}" "0 3"
   !insertmacro FileRow "a missing folder in Ārvo" "$Fix\Ārvo\nowhere\app.cfg" "${MARKER}" "0 3"
   !insertmacro FileRow "a path longer than the field, by its short form" "$Long\app.cfg" \
       "${MARKER}" "1 0"

@@ -1,15 +1,19 @@
 ; A Unicode installer that asks qzsetup.nsh's macros about names outside the ANSI code page, one
 ; table of rows, and writes a line per row, NAME|EXPECTED|GOT, to report.txt in its install folder
-; (UTF-16LE), for nsis_names_test.sh to check; then `done`. It makes its fixtures itself, in the
+; (UTF-16LE; ANSI from an ANSI installer), for nsis_names_test.sh to check; then `done`. It makes its fixtures itself, in the
 ; install folder, and opens its windows through window_holder.exe, so that each name is written
-; once, here. With /REGISTERS it also runs every macro with each input in each register.
+; once, here. With /REGISTERS it also runs every macro with each input in each register. Built with
+; ANSI_INSTALLER it is an ANSI installer, which holds no such names: it runs the register rows alone.
 ;
-;   makensis -INPUTCHARSET UTF8 -DQZSETUP_INCLUDE=... -DWINDOW_HOLDER=... [-DAMD64_INSTALLER]
-;            [-DQZSETUP_DLL=...] -DOUTFILE=... nsis_names_test.nsi
+;   makensis -INPUTCHARSET UTF8 -DQZSETUP_INCLUDE=... -DWINDOW_HOLDER=...
+;            [-DAMD64_INSTALLER | -DANSI_INSTALLER] [-DQZSETUP_DLL=...] -DOUTFILE=...
+;            nsis_names_test.nsi
 ;   setup.exe /S /CP=CODE_PAGE [/REGISTERS] /D=FOLDER
 
 !ifdef AMD64_INSTALLER
   Target amd64-unicode
+!else ifdef ANSI_INSTALLER
+  Unicode false
 !else
   Unicode true
 !endif
@@ -31,11 +35,19 @@ ShowInstDetails nevershow
 !define LONG_PART "a_folder_name_longer_than_8.3"
 !define SHORT_PART "d1234567"
 
+; The register rows' inputs: a folder and a window title that code page 1252 cannot spell, which an
+; ANSI installer cannot hold either: it takes names it can.
+!ifdef NSIS_UNICODE
+  !define REGISTER_FOLDER "Данные"
+  !define TITLE1 "Установка 📦"
+!else
+  !define REGISTER_FOLDER "Arvo"
+  !define TITLE1 "QzSetup names test"
+!endif
+
 ; The harness keeps its state in its own variables: the register rows fill every register.
 Var Report
 Var Fix
-Var Long
-Var TooLong
 Var Got
 Var GotReason
 Var Floor
@@ -46,11 +58,19 @@ Var Index
 Var Line
 Var Handle
 Var Window1
-Var Window2
-Var Window3
+!ifdef NSIS_UNICODE
+  Var Long
+  Var TooLong
+  Var Window2
+  Var Window3
+!endif
 
 !macro Row NAME EXPECTED GOT
-  FileWriteUTF16LE $Report "${NAME}|${EXPECTED}|${GOT}$\r$\n"
+  !ifdef NSIS_UNICODE
+    FileWriteUTF16LE $Report "${NAME}|${EXPECTED}|${GOT}$\r$\n"
+  !else
+    FileWrite $Report "${NAME}|${EXPECTED}|${GOT}$\r$\n"
+  !endif
 !macroend
 
 ; Writes TEXT to FILE, each NUL-separated piece as the application writes it.
@@ -201,19 +221,19 @@ Var Window3
 !macroend
 
 !macro RegisterRows REG NAME
-  !insertmacro RegistersBefore ${REG} "$Fix\Данные\app.cfg"
+  !insertmacro RegistersBefore ${REG} "$Fix\${REGISTER_FOLDER}\app.cfg"
   ${QzSetup.FileHasText} ${REG} "${MARKER}" $Got
   ${QzSetup.LastError} $GotReason
   !insertmacro RegistersAfter ${REG}
   !insertmacro Row "FileHasText, FILE in ${NAME}" "1 0 floor kept" "$Got $GotReason $Floor $Kept"
 
   !insertmacro RegistersBefore ${REG} "${MARKER}"
-  ${QzSetup.FileHasText} "$Fix\Данные\app.cfg" ${REG} $Got
+  ${QzSetup.FileHasText} "$Fix\${REGISTER_FOLDER}\app.cfg" ${REG} $Got
   ${QzSetup.LastError} $GotReason
   !insertmacro RegistersAfter ${REG}
   !insertmacro Row "FileHasText, TEXT in ${NAME}" "1 0 floor kept" "$Got $GotReason $Floor $Kept"
 
-  !insertmacro RegistersBefore ${REG} "$Fix\Данные\app.cfg"
+  !insertmacro RegistersBefore ${REG} "$Fix\${REGISTER_FOLDER}\app.cfg"
   ${QzSetup.FileHasText} ${REG} "${MARKER}" ${REG}
   StrCpy $Got ${REG}
   StrCpy $Line ${REG}
@@ -226,7 +246,7 @@ Var Window3
   !insertmacro RegistersAfter ${REG}
   !insertmacro Row "FindWindow, CLASS in ${NAME}" "$Window1 floor kept" "$Got $Floor $Kept"
 
-  !insertmacro RegistersBefore ${REG} "Установка 📦"
+  !insertmacro RegistersBefore ${REG} "${TITLE1}"
   ${QzSetup.FindWindow} "" ${REG} $Got
   !insertmacro RegistersAfter ${REG}
   !insertmacro Row "FindWindow, TITLE in ${NAME}" "$Window1 floor kept" "$Got $Floor $Kept"
@@ -248,7 +268,7 @@ Var Window3
   !insertmacro Row "WaitWindowClosed, CLASS in ${NAME}" "0 waited floor kept" \
       "$Got $Elapsed $Floor $Kept"
 
-  !insertmacro RegistersBefore ${REG} "Установка 📦"
+  !insertmacro RegistersBefore ${REG} "${TITLE1}"
   !insertmacro Tick $Start
   ${QzSetup.WaitWindowClosed} "" ${REG} ${WAIT_MS} $Got
   !insertmacro Waited ${WAIT_MS}
@@ -292,22 +312,24 @@ Section
   Pop $Got
   !insertmacro Row "the ANSI code page" $Kept $Got
 
-  !insertmacro OpenWindow $Window1 "QzNames" "Установка 📦" window1
+  !insertmacro OpenWindow $Window1 "QzNames" "${TITLE1}" window1
+  StrCpy $Fix "$INSTDIR\names"
+  CreateDirectory "$Fix\Arvo"
+  !insertmacro Fixture "$Fix\Arvo\app.cfg" "${MARKER_SPREAD}"
+
+!ifdef NSIS_UNICODE
   !insertmacro OpenWindow $Window2 "QzNamesJa" "インストール" window2
   !insertmacro OpenWindow $Window3 "Окно📦" "Arvo" window3
 
-  StrCpy $Fix "$INSTDIR\names"
   CreateDirectory "$Fix\安装数据"
   CreateDirectory "$Fix\Данные"
   CreateDirectory "$Fix\ソフトウェア"
   CreateDirectory "$Fix\Pkg📦"
-  CreateDirectory "$Fix\Arvo"
   CreateDirectory "$Fix\Ārvo"
   !insertmacro Fixture "$Fix\安装数据\app.cfg" "${MARKER_SPREAD}"
   !insertmacro Fixture "$Fix\Данные\app.cfg" "${MARKER_SPREAD}"
   !insertmacro Fixture "$Fix\ソフトウェア\app.cfg" "${MARKER_SPREAD}"
   !insertmacro Fixture "$Fix\Pkg📦\app.cfg" "${MARKER_SPREAD}"
-  !insertmacro Fixture "$Fix\Arvo\app.cfg" "${MARKER_SPREAD}"
   !insertmacro Fixture "$Fix\Ārvo\app.cfg" "nothing to see"
   StrCpy $Long $Fix
   !insertmacro DeepFolder $Long "${LONG_PART}" 9
@@ -372,6 +394,9 @@ Section
   !insertmacro WaitRow "no window titled Ārvo: closed at once" "" "Ārvo" 10000 "1 0 early"
   !insertmacro WaitRow "a class too long to look up is never closed" "QzNamesClassTooLong" "" \
       10000 "0 ${SETUP_ERROR_FIELD_TOO_LONG} early"
+!else
+  !insertmacro WindowReady $Window1 window1
+!endif
 
   ${GetParameters} $Line
   ClearErrors
@@ -382,13 +407,15 @@ Section
 
   ; Last, the window closes while the macro waits on its title.
   !insertmacro CloseWindow window1
-  !insertmacro WaitRow "Установка 📦 closes while it waits" "" "Установка 📦" 10000 "1 0 early"
+  !insertmacro WaitRow "${TITLE1} closes while it waits" "" "${TITLE1}" 10000 "1 0 early"
 
+!ifdef NSIS_UNICODE
   ; The others close too before the installer ends, so that no window outlives the run.
   !insertmacro CloseWindow window2
   !insertmacro WaitRow "インストール closes while it waits" "" "インストール" 10000 "1 0 early"
   !insertmacro CloseWindow window3
   !insertmacro WaitRow "the class Окно📦 closes while it waits" "Окно📦" "" 10000 "1 0 early"
-  FileWriteUTF16LE $Report "done$\r$\n"
+!endif
+  !insertmacro Row done "" ""
   FileClose $Report
 SectionEnd

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # qzsetup.nsh with names outside the ANSI code page: nsis_names_test.nsi, built with Debian's
-# makensis in each of the given modes (unicode for the 32-bit DLL, amd64 for the x64 twin, which is
-# named to it), run silently under Wine once with ANSI code page 1252 and once with 932. The
-# installer holds the table of cases and reports each row's expected and got; this script checks
-# them, that the code page was the one asked for, and that every row ran. The register rows, which
-# do not depend on the code page, run in the first code page's run only.
+# makensis in each of the given modes (unicode, and ansi, which runs the register rows alone, for
+# the 32-bit DLL; amd64 for the x64 twin, which is named to it), run silently under Wine once with
+# ANSI code page 1252 and once with 932. The installer holds the table of cases and reports each
+# row's expected and got; this script checks them, that the code page was the one asked for, and
+# that every row ran. The register rows, which do not depend on the code page, run in the first
+# code page's run only.
 #
 # Usage: nsis_names_test.sh SOURCE_DIR BIN_DIR MODE...
 set -uo pipefail
@@ -20,7 +21,10 @@ for mode in "${modes[@]}"; do
   flags=()
   # The generated qzsetup.nsh takes an amd64 installer's DLL from x64/ beside include/, as the kit
   # lays it out, while this tree's bin/ holds the x64 DLL itself.
-  [[ $mode == amd64 ]] && flags=(-DAMD64_INSTALLER "-DQZSETUP_DLL=$bin/QZSETUP.dll")
+  case $mode in
+    ansi) flags=(-DANSI_INSTALLER) ;;
+    amd64) flags=(-DAMD64_INSTALLER "-DQZSETUP_DLL=$bin/QZSETUP.dll") ;;
+  esac
   if ! output=$(makensis -V2 -WX -INPUTCHARSET UTF8 "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
                   "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" \
                   "-DOUTFILE=$scratch/setup-$mode.exe" "${flags[@]}" \
@@ -45,11 +49,13 @@ for code_page in "${code_pages[@]}"; do
       [[ -f $ready ]] && touch "${ready%.ready}.stop"
     done
     last=""
+    encoding=UTF-16LE
+    [[ $mode == ansi ]] && encoding=ASCII
     while IFS='|' read -r name expected got; do
       last=$name
       [[ $name == done ]] && break
       check "$mode, code page $code_page: $name" "$expected" "$got"
-    done < <(iconv -f UTF-16LE -t UTF-8 "$run/report.txt" 2>/dev/null | tr -d '\r')
+    done < <(iconv -f "$encoding" -t UTF-8 "$run/report.txt" 2>/dev/null | tr -d '\r')
     check "$mode, code page $code_page: every row ran" done "$last"
   done
 done

@@ -365,6 +365,10 @@ Section
   !insertmacro FileRow "a missing folder in Ārvo" "$Fix\Ārvo\nowhere\app.cfg" "${MARKER}" "0 3"
   !insertmacro FileRow "a path longer than the field, by its short form" "$Long\app.cfg" \
       "${MARKER}" "1 0"
+  ; The same path relative to the current folder, the install folder: it takes no \\?\ prefix.
+  StrLen $Index "$INSTDIR\"
+  StrCpy $Line "$Long\app.cfg" "" $Index
+  !insertmacro FileRow "a relative path longer than the field" "$Line" "${MARKER}" "1 0"
   !insertmacro FileRow "a missing file on a path longer than the field" "$Long\missing.cfg" \
       "${MARKER}" "0 2"
   !insertmacro FileRow "a missing folder on a path longer than the field" "$Long\nowhere\app.cfg" \

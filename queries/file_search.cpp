@@ -23,7 +23,9 @@ int SpreadText(const char *text, char *spread)
 
 int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
 {
-    const int level = BestSearchLevel();
+    // What the search learns on one chunk speeds the next; it lives here, so it ends with the call.
+    SearchPlan plan;
+    PlanSearch(spread, BestSearchLevel(), plan);
     *reason = ERROR_SUCCESS;
     for (;;) {
         DWORD read = 0;
@@ -39,7 +41,7 @@ int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
         // The spread text holds no NUL, so it lies in one piece wherever it occurs in the chunk:
         // one search over the whole chunk answers as a search of each piece in turn. An empty text
         // matches the chunk's first piece, and a chunk of at least one byte has one.
-        if (FindSubstring(buffer, static_cast<int>(read), spread, level) != nullptr)
+        if (FindInChunk(buffer, static_cast<int>(read), plan) != nullptr)
             return 1;
     }
 }

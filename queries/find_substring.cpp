@@ -1,8 +1,8 @@
-// The substring search behind command 1000, and the choice of kernel. Each kernel first filters
-// the starts of the text on the pattern's two rarest bytes, by a fixed table of how common bytes
-// are, and compares each survivor in full; where survivors come too thick it changes stage, so that
-// the search stays linear whatever the data and the pattern. The portable kernel runs on any i686
-// processor; the SSE2 one is several times faster. This file is built without vector instructions.
+// The substring search behind command 1000, and the choice of kernel. Every kernel runs the stages
+// of search_kernels.h, from a plan made once a call: its first filters look at the pattern's two
+// rarest bytes, by a fixed table of how common bytes are. The portable kernel runs on any i686
+// processor; the SSE2 and AVX2 ones are several times faster. This file is built without vector
+// instructions, and so are the tables it builds for them.
 #include "find_substring.h"
 
 #include "file_search.h"
@@ -54,22 +54,99 @@ SearchPattern Describe(const unsigned char *bytes, int length)
     return pattern;
 }
 
+// 0xFF in each byte where word's byte is not zero, else 0.
+uint32_t NonzeroBytes(uint32_t word)
+{
+    uint32_t bytes = 0;
+    for (int i = 0; i < 4; i++) {
+        if ((word >> (8 * i) & 0xFF) != 0)
+            bytes |= 0xFFu << (8 * i);
+    }
+    return bytes;
+}
+
 } // namespace
 
-const char *FindSubstring(const char *bytes, int length, const char *pattern, int level)
+void PlanSearch(const char *pattern, int level, SearchPlan &plan)
 {
-    const unsigned char *text = reinterpret_cast<const unsigned char *>(bytes);
     const unsigned char *p = reinterpret_cast<const unsigned char *>(pattern);
     int m = 0;
     while (p[m] != '\0' && m <= SEARCH_PATTERN_LONGEST)
         m++;
+    plan.pattern = m == 0 || m > SEARCH_PATTERN_LONGEST ? SearchPattern{p, m, 0, 0} : Describe(p, m);
+    plan.level = level;
+    plan.memory.stage = STAGE_SAMPLING;
+    plan.memory.chunks = 0;
+    plan.memory.pairLearnt = false;
+    plan.memory.wideLearnt = false;
+    plan.distinct = 0;
+    for (int q = 0; q < m && plan.distinct <= GAP_VALUES_MOST; q++) {
+        bool seen = false;
+        for (int i = 0; i < plan.distinct && i < GAP_VALUES_MOST; i++)
+            seen = seen || plan.values[i] == p[q];
+        if (!seen) {
+            if (plan.distinct < GAP_VALUES_MOST)
+                plan.values[plan.distinct] = p[q];
+            plan.distinct++;
+        }
+    }
+    plan.masksBuilt = false;
+    plan.piecesBuilt = false;
+}
+
+void BuildShiftOrMasks(SearchPlan &plan)
+{
+    const SearchPattern &pattern = plan.pattern;
+    const uint64_t used = (static_cast<uint64_t>(1) << pattern.length) - 1;
+    for (int byte = 0; byte < 256; byte++)
+        plan.masks[byte] = used;
+    for (int q = 0; q < pattern.length; q++)
+        plan.masks[pattern.bytes[q]] &= ~(static_cast<uint64_t>(1) << q);
+    plan.masksBuilt = true;
+}
+
+void BuildSamplePieces(SearchPlan &plan)
+{
+    const SearchPattern &pattern = plan.pattern;
+    for (int h = 0; h < 1 << SAMPLE_HASH_BITS; h++)
+        plan.pieces[h] = 0;
+    for (int phase = 0; phase < 2; phase++) {
+        plan.sameMask[phase][0] = plan.sameMask[phase][1] = ~0u;
+        plan.sameValue[phase][0] = Load32(pattern.bytes + phase);
+        plan.sameValue[phase][1] = Load32(pattern.bytes + phase + 4);
+    }
+    for (int o = 0; o + SAMPLE_BYTES <= pattern.length; o++) {
+        uint32_t low = Load32(pattern.bytes + o);
+        uint32_t high = Load32(pattern.bytes + o + 4);
+        plan.pieces[SampleHash(low, high)] |= static_cast<uint64_t>(1) << o;
+        // A byte stays in the mask while every piece of this parity holds the same value there.
+        plan.sameMask[o & 1][0] &= ~NonzeroBytes(low ^ plan.sameValue[o & 1][0]);
+        plan.sameMask[o & 1][1] &= ~NonzeroBytes(high ^ plan.sameValue[o & 1][1]);
+    }
+    for (int phase = 0; phase < 2; phase++) {
+        plan.sameValue[phase][0] &= plan.sameMask[phase][0];
+        plan.sameValue[phase][1] &= plan.sameMask[phase][1];
+    }
+    plan.piecesBuilt = true;
+}
+
+const char *FindInChunk(const char *bytes, int length, SearchPlan &plan)
+{
+    const int m = plan.pattern.length;
     if (m == 0)
         return bytes;
     if (m > SEARCH_PATTERN_LONGEST || m > length)
         return nullptr;
-    const SearchPattern described = Describe(p, m);
-    const int found = level >= SEARCH_LEVEL_AVX2   ? SearchAvx2(text, length, described)
-                      : level >= SEARCH_LEVEL_SSE2 ? SearchSse2(text, length, described)
-                                                   : SearchPortable(text, length, described);
+    const unsigned char *text = reinterpret_cast<const unsigned char *>(bytes);
+    const int found = plan.level >= SEARCH_LEVEL_AVX2   ? SearchAvx2(text, length, plan)
+                      : plan.level >= SEARCH_LEVEL_SSE2 ? SearchSse2(text, length, plan)
+                                                         : SearchPortable(text, length, plan);
     return found < 0 ? nullptr : bytes + found;
+}
+
+const char *FindSubstring(const char *bytes, int length, const char *pattern, int level)
+{
+    SearchPlan plan;
+    PlanSearch(pattern, level, plan);
+    return FindInChunk(bytes, length, plan);
 }

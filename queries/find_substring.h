@@ -2,17 +2,72 @@
 #ifndef QZSETUP_FIND_SUBSTRING_H
 #define QZSETUP_FIND_SUBSTRING_H
 
-// The longest pattern the search takes: both kernels end in shift-or over a 64-bit state, and the
-// SSE2 kernel's four bytes a step carry into three bits above the pattern. find_substring.cpp holds
-// the command's longest spread text to it at compile time.
+#include <stdint.h>
+
+// The longest pattern the search takes: every kernel ends in shift-or over a 64-bit state, and the
+// vector kernels' four bytes a step carry into three bits above the pattern. find_substring.cpp
+// holds the command's longest spread text to it at compile time.
 const int SEARCH_PATTERN_LONGEST = 64 - 3;
 
-// The first occurrence of pattern within bytes[0, length), or null; no byte outside that range is
-// read. The pattern holds no NUL, so an occurrence never spans one: searching a whole chunk answers
-// as searching each of its NUL-separated pieces in turn would. An empty pattern matches at bytes.
-// Linear in length; a pattern longer than SEARCH_PATTERN_LONGEST is never found. level is a
-// SEARCH_LEVEL_ value no higher than BestSearchLevel(): the kernel that does the work. Every kernel
-// gives the same answers.
+// The pattern as the filters see it: its bytes, its length (1 to SEARCH_PATTERN_LONGEST), its
+// rarest byte and the rarest byte of another value (offsets into the pattern; the same offset only
+// for a pattern of one byte).
+struct SearchPattern {
+    const unsigned char *bytes;
+    int length;
+    int rarest;
+    int other;
+};
+
+// The most offsets a filter compares at once (the wide learned filter's).
+const int SEARCH_FILTER_WIDEST = 8;
+
+// What the search of one chunk leaves to the next chunk of the same call: the stage it ended in,
+// where the next chunk starts, and the offsets the learning filters had learnt, so that data that
+// needs a costly stage pays for the cheap ones only now and then.
+struct SearchMemory {
+    int stage;
+    int chunks; // chunks searched since the cheaper stages were last tried
+    int pairOffsets[2];
+    int wideOffsets[SEARCH_FILTER_WIDEST];
+    bool pairLearnt;
+    bool wideLearnt;
+};
+
+// One call's search: the pattern, the kernel, what it has learnt, and the tables the later stages
+// build the first time they run. It lives in the caller's frame for one call; nothing of it
+// survives the call.
+struct SearchPlan {
+    SearchPattern pattern;
+    int level;
+    SearchMemory memory;
+    int distinct;           // how many byte values the pattern holds, up to 4 (4: more than 3)
+    unsigned char values[3]; // the first three of them
+    bool masksBuilt;
+    bool piecesBuilt;
+    // Shift-or: bit q of masks[b] is clear where the pattern's byte q is b; bits from the
+    // pattern's length up are clear.
+    uint64_t masks[256];
+    // Sampling: bit o of pieces[h] is set where the pattern's eight bytes from o hash to h; the
+    // bytes every piece of an even (0) or odd (1) offset holds at the same place, as a mask and
+    // their values over the sample's low and high four bytes.
+    uint64_t pieces[128];
+    uint32_t sameMask[2][2];
+    uint32_t sameValue[2][2];
+};
+
+// Readies plan for a search of pattern (NUL-terminated) with the SEARCH_LEVEL_ kernel level, which
+// must be no higher than BestSearchLevel(). The pattern must stay in place while plan is used.
+void PlanSearch(const char *pattern, int level, SearchPlan &plan);
+
+// The first occurrence of plan's pattern within bytes[0, length), or null; no byte outside that
+// range is read. The pattern holds no NUL, so an occurrence never spans one: searching a whole
+// chunk answers as searching each of its NUL-separated pieces in turn would. An empty pattern
+// matches at bytes. Linear in length; a pattern longer than SEARCH_PATTERN_LONGEST is never found.
+// Each call may leave what it learnt in plan for the next chunk; the answers never depend on it.
+const char *FindInChunk(const char *bytes, int length, SearchPlan &plan);
+
+// FindInChunk with a plan of its own: one search, from scratch. Every kernel gives the same answers.
 const char *FindSubstring(const char *bytes, int length, const char *pattern, int level);
 
 #endif

@@ -1,20 +1,13 @@
 // The search kernel for every i686 processor, built without vector instructions like the rest of
 // the library. A filter on the pattern's two rarest bytes tests four starts at a time in 32-bit
 // words and compares each survivor in full; once survivors outnumber its budget (data of few
-// distinct bytes), the rest is searched bit-parallel (shift-or), one byte a step. Both stages are
-// linear in the bytes they scan.
+// distinct bytes), the rest is searched bit-parallel (shift-or), one byte a step, and so are the
+// chunks after it until the next retry. Both stages are linear in the bytes they scan.
 #include <stdint.h>
 
 #include "search_kernels.h"
 
 namespace {
-
-uint32_t Load32(const unsigned char *at)
-{
-    uint32_t word;
-    __builtin_memcpy(&word, at, sizeof word); // one unaligned load on x86
-    return word;
-}
 
 // Bit 7 of each byte of the answer is set where that byte of word is zero, and only there.
 uint32_t ZeroBytes(uint32_t word)
@@ -27,33 +20,29 @@ uint32_t ZeroBytes(uint32_t word)
 // later, which is all the filter left unsearched. A pattern of up to 32 bytes keeps its state in
 // one 32-bit register.
 template <typename State>
-int ShiftOr(const unsigned char *text, int start, int length, const SearchPattern &pattern)
+int ShiftOr(const unsigned char *text, int start, int length, const SearchPlan &plan)
 {
-    State masks[256];
-    for (int byte = 0; byte < 256; byte++)
-        masks[byte] = ~static_cast<State>(0);
-    for (int q = 0; q < pattern.length; q++)
-        masks[pattern.bytes[q]] &= ~(static_cast<State>(1) << q);
-    const State found = static_cast<State>(1) << (pattern.length - 1);
+    const State found = static_cast<State>(1) << (plan.pattern.length - 1);
     State state = ~static_cast<State>(0);
     for (int j = start; j < length; j++) {
-        state = (state << 1) | masks[text[j]];
+        state = (state << 1) | static_cast<State>(plan.masks[text[j]]);
         if ((state & found) == 0)
-            return j - pattern.length + 1;
+            return j - plan.pattern.length + 1;
     }
     return -1;
 }
 
-int ShiftOrFrom(const unsigned char *text, int start, int length, const SearchPattern &pattern)
+int ShiftOrFrom(const unsigned char *text, int start, int length, SearchPlan &plan)
 {
-    if (pattern.length <= 32)
-        return ShiftOr<uint32_t>(text, start, length, pattern);
-    return ShiftOr<uint64_t>(text, start, length, pattern);
+    if (!plan.masksBuilt)
+        BuildShiftOrMasks(plan);
+    if (plan.pattern.length <= 32)
+        return ShiftOr<uint32_t>(text, start, length, plan);
+    return ShiftOr<uint64_t>(text, start, length, plan);
 }
 
-} // namespace
-
-int SearchPortable(const unsigned char *text, int length, const SearchPattern &pattern)
+// The rare pair, four starts at a time: the first occurrence, or where it gave up.
+StageResult RarePair(const unsigned char *text, int length, const SearchPattern &pattern)
 {
     const int last = length - pattern.length; // the last start an occurrence can have
     const uint32_t wantRarest = 0x01010101u * pattern.bytes[pattern.rarest];
@@ -65,19 +54,36 @@ int SearchPortable(const unsigned char *text, int length, const SearchPattern &p
         uint32_t hits = ZeroBytes(Load32(text + position + pattern.rarest) ^ wantRarest) &
                         ZeroBytes(Load32(text + position + pattern.other) ^ wantOther);
         while (hits != 0) {
-            int start = position + (__builtin_ctz(hits) >> 3);
+            int start = position + (LowestBit(hits) >> 3);
             if (Agreement(text + start, pattern) == pattern.length)
-                return start;
+                return {start, -1, 0};
             hits &= hits - 1;
             survivors++;
             if (OverBudget(RARE_PAIR_BUDGET, survivors, position))
-                return ShiftOrFrom(text, start + 1, length, pattern);
+                return {-1, start + 1, 0};
         }
     }
     // The last few starts, fewer than four.
     for (; position <= last; position++) {
         if (Agreement(text + position, pattern) == pattern.length)
-            return position;
+            return {position, -1, 0};
     }
-    return -1;
+    return {-1, -1, 0};
+}
+
+} // namespace
+
+int SearchPortable(const unsigned char *text, int length, SearchPlan &plan)
+{
+    int from = 0;
+    if (FirstStage(plan.memory) < STAGE_SHIFT_OR) {
+        StageResult pair = RarePair(text, length, plan.pattern);
+        if (pair.resume < 0) {
+            plan.memory.stage = STAGE_RARE_PAIR;
+            return pair.found;
+        }
+        from = pair.resume;
+    }
+    plan.memory.stage = STAGE_SHIFT_OR;
+    return ShiftOrFrom(text, from, length, plan);
 }

@@ -1,43 +1,76 @@
 // What the search kernels share with the search that picks one (find_substring.cpp). Each kernel is
 // a translation unit of its own, built with its own instruction set: everything in this header is
-// data, or has internal linkage, so that no function built for SSE2 can be the copy the linker
-// keeps for code that runs on every processor.
+// data, or has internal linkage, so that no function built for SSE2 or AVX2 can be the copy the
+// linker keeps for code that runs on every processor.
+//
+// A kernel searches a chunk in stages, cheapest first. Each stage searches the starts in order from
+// where the one before stopped, and stops itself once its work outruns its budget, which grows with
+// the bytes it has scanned: so every stage is linear in what it scans, and the chain of them is
+// linear in the chunk. The stage a chunk ended in is where the next chunk of the call begins, and
+// every SEARCH_RETRY_CHUNKS chunks the search begins at the cheapest again, in case the data changed.
 #ifndef QZSETUP_SEARCH_KERNELS_H
 #define QZSETUP_SEARCH_KERNELS_H
 
-// The pattern as the filters see it: its bytes, its length (1 to SEARCH_PATTERN_LONGEST), its
-// rarest byte and the rarest byte of another value (offsets into the pattern; the same offset only
-// for a pattern of one byte).
-struct SearchPattern {
-    const unsigned char *bytes;
-    int length;
-    int rarest;
-    int other;
+#include <stdint.h>
+
+#include "find_substring.h"
+
+// The stages, cheapest first. A stage that does not apply to the pattern is passed over.
+enum SearchStage {
+    STAGE_SAMPLING,      // vector kernels, patterns of SAMPLING_SHORTEST bytes or more
+    STAGE_RARE_PAIR,     // the two rarest bytes; one byte for a pattern of one
+    STAGE_LEARNING_PAIR, // vector kernels: the rarest byte and one learnt from survivors
+    STAGE_WIDE,          // vector kernels: eight offsets, six of them learnt
+    STAGE_GAP,           // vector kernels, patterns of at most GAP_VALUES_MOST byte values
+    STAGE_SHIFT_OR,      // the floor: bit-parallel, never gives up
 };
 
-// The outcome of one filter stage: found is an occurrence's start, or -1. Without one, resume is
-// -1 when the stage searched every start, or the first start it left to the next stage once its
-// survivors came too thick; mismatch is then the offset at which its last survivor differed.
+const int SEARCH_RETRY_CHUNKS = 16;
+
+// Sampling reads eight bytes every length - 7, so that every occurrence holds one sample whole.
+const int SAMPLING_SHORTEST = 23;
+const int SAMPLE_BYTES = 8;
+const int SAMPLE_HASH_BITS = 7; // SearchPlan::pieces has 1 << SAMPLE_HASH_BITS entries
+// Gap looks only at stretches made of the pattern's own byte values, at least its length long.
+const int GAP_VALUES_MOST = 3;
+
+// The outcome of one stage: found is an occurrence's start, or -1. Without one, resume is -1 when
+// the stage searched every start, or the first start it left to the next stage once its work
+// outran its budget; mismatch is then the offset at which its last survivor differed.
 struct StageResult {
     int found;
     int resume;
     int mismatch;
 };
 
-// How many survivors a filter may pass before the next stage takes over: an allowance, plus one
-// per so many bytes scanned. Linear in the bytes scanned, so every stage is.
-struct SurvivorBudget {
+// How much work a stage may do before the next takes over: an allowance, plus one unit per so many
+// bytes scanned. A unit is a survivor compared in full (at most the pattern's length in bytes) or,
+// for gap, a byte handed to shift-or.
+struct StageBudget {
     int allowance;
-    int bytesPerSurvivor;
+    int bytesPerUnit;
 };
 
-// The filter on the two rarest bytes, which every kernel starts with.
-const SurvivorBudget RARE_PAIR_BUDGET = {16, 16};
+const StageBudget RARE_PAIR_BUDGET = {16, 16};
+// Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one.
+const StageBudget SAMPLING_BUDGET = {16, 64};
+// The learning pair is as cheap as the rare pair but gives way early: it only helps when one byte
+// tells the data from the pattern, and random data over few letters needs several.
+const StageBudget LEARNING_PAIR_BUDGET = {16, 128};
+const StageBudget WIDE_BUDGET = {64, 16};
+// Gap is worth it only while most bytes lie outside the long stretches.
+const StageBudget GAP_BUDGET = {4096, 2};
 
-// The start of the first occurrence in text[0, length) of a pattern no longer than length, or -1.
-int SearchPortable(const unsigned char *text, int length, const SearchPattern &pattern);
-int SearchSse2(const unsigned char *text, int length, const SearchPattern &pattern);
-int SearchAvx2(const unsigned char *text, int length, const SearchPattern &pattern);
+// The start of the first occurrence in text[0, length) of plan's pattern, no longer than length, or
+// -1; each updates plan.memory for the next chunk.
+int SearchPortable(const unsigned char *text, int length, SearchPlan &plan);
+int SearchSse2(const unsigned char *text, int length, SearchPlan &plan);
+int SearchAvx2(const unsigned char *text, int length, SearchPlan &plan);
+
+// The tables of the later stages, built into plan the first time a chunk needs them (built for the
+// i686 floor, in find_substring.cpp).
+void BuildShiftOrMasks(SearchPlan &plan);
+void BuildSamplePieces(SearchPlan &plan);
 
 namespace {
 
@@ -51,11 +84,43 @@ inline int Agreement(const unsigned char *at, const SearchPattern &pattern)
     return i;
 }
 
-// Whether a stage that has scanned so many bytes from its start and passed so many survivors has
-// gone over its budget.
-inline bool OverBudget(const SurvivorBudget &budget, int survivors, int scanned)
+// Whether a stage that has scanned so many bytes from its start and done so much work has gone
+// over its budget.
+inline bool OverBudget(const StageBudget &budget, int work, int scanned)
 {
-    return survivors > budget.allowance + scanned / budget.bytesPerSurvivor;
+    return work > budget.allowance + scanned / budget.bytesPerUnit;
+}
+
+// The lowest set bit of a nonzero word. Written as rep bsf, which processors with BMI1 run as
+// tzcnt (bsf is slow on some of them) and older ones as bsf: the same answer for nonzero words.
+inline int LowestBit(uint32_t bits)
+{
+    uint32_t at;
+    __asm__("rep bsf %1, %0" : "=r"(at) : "rm"(bits) : "cc");
+    return static_cast<int>(at);
+}
+
+// Which entry of SearchPlan::pieces eight bytes fall in, given as their low and high four bytes.
+inline uint32_t SampleHash(uint32_t low, uint32_t high)
+{
+    return ((low * 0x9E3779B1u) ^ (high * 0x85EBCA77u)) >> (32 - SAMPLE_HASH_BITS);
+}
+
+inline uint32_t Load32(const unsigned char *at)
+{
+    uint32_t word;
+    __builtin_memcpy(&word, at, sizeof word); // one unaligned load on x86
+    return word;
+}
+
+// The stage the chunk begins in, and counts the chunk.
+inline int FirstStage(SearchMemory &memory)
+{
+    if (++memory.chunks >= SEARCH_RETRY_CHUNKS) {
+        memory.chunks = 0;
+        return STAGE_SAMPLING;
+    }
+    return memory.stage;
 }
 
 } // namespace

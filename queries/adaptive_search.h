@@ -28,6 +28,8 @@ namespace {
 
 const int PAIR_WIDTH = 2;
 const int WIDE_WIDTH = SEARCH_FILTER_WIDEST;
+const int GAP_SPAN = 32;
+const int GAP_STARTS_COMPARED = 4;
 
 // A filter on WIDTH offsets of the pattern; those from kept on are replaced, in turn, by offsets at
 // which survivors differed from the pattern.
@@ -85,52 +87,112 @@ int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
     return -1;
 }
 
+// The sample's first test, on its eight bytes: whether they can be a piece. A spread text has a
+// space at every odd offset, so every piece has spaces at every other byte; that test takes
+// constants alone, and the loop keeps its registers for the text.
+struct SpreadSampleTest {
+    bool Passes(uint32_t low, uint32_t high) const
+    {
+        const uint32_t spaces = (low ^ 0x20202020u) | (high ^ 0x20202020u);
+        return (spaces & 0xFF00FF00u) == 0 || (spaces & 0x00FF00FFu) == 0;
+    }
+};
+
+// Any other pattern: the bytes its pieces of each parity hold in common (SearchPlan::sameMask), in
+// the sample's low four bytes.
+struct PlanSampleTest {
+    uint32_t evenMask, even, oddMask, odd;
+    bool Passes(uint32_t low, uint32_t) const { return (low & evenMask) == even || (low & oddMask) == odd; }
+};
+
+// The first sample from s on, up to stop, that passes the test, or one past stop; two samples a
+// turn. Out of line, so that its few values keep to registers.
+template <typename Test>
+__attribute__((noinline)) int NextSample(const Test &test, const unsigned char *text, int s, int stop, int step)
+{
+    for (; s + step <= stop; s += 2 * step) {
+        if (test.Passes(Load32(text + s), Load32(text + s + 4)))
+            return s;
+        if (test.Passes(Load32(text + s + step), Load32(text + s + step + 4)))
+            return s + step;
+    }
+    if (s <= stop && test.Passes(Load32(text + s), Load32(text + s + 4)))
+        return s;
+    return stop + 1;
+}
+
+// Every piece of the pattern the sample at s may be, compared in full where it would begin, the
+// earliest first: the occurrence's start, or -1. Counts the compares in survivors.
+__attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s, int last, const SearchPlan &plan,
+                                               int &survivors, int &mismatch)
+{
+    const uint32_t low = Load32(text + s);
+    const uint32_t high = Load32(text + s + 4);
+    if (((low & plan.sameMask[0][0]) != plan.sameValue[0][0] || (high & plan.sameMask[0][1]) != plan.sameValue[0][1]) &&
+        ((low & plan.sameMask[1][0]) != plan.sameValue[1][0] || (high & plan.sameMask[1][1]) != plan.sameValue[1][1]))
+        return -1;
+    const uint64_t offsets = plan.pieces[SampleHash(low, high)];
+    // The highest offset first: the earliest start.
+    for (int half = 1; half >= 0; half--) {
+        uint32_t bits = static_cast<uint32_t>(offsets >> (32 * half));
+        while (bits != 0) {
+            const int bit = HighestBit(bits);
+            bits &= ~(1u << bit);
+            const int start = s - (32 * half + bit);
+            if (start > last)
+                continue;
+            survivors++;
+            const int agreed = Agreement(text + start, plan.pattern);
+            if (agreed == plan.pattern.length)
+                return start;
+            mismatch = agreed;
+        }
+    }
+    return -1;
+}
+
 // Sampling over the starts from..length - m. The sample at s is the only one that lies whole in an
 // occurrence at any start after the sample before it and up to s, so once it is looked at, every
-// start up to s is searched; the budget is checked between samples, where that holds.
-StageResult Sampling(const unsigned char *text, int from, int length, SearchPlan &plan)
+// start up to s is searched, and the stage may give up there.
+// Finds the samples that pass the first test, in order: Next gives the first from s on, up to
+// stop, or one past stop; s is always one step past what it gave before. The kernel's own way for
+// spread texts (Lanes::SpreadSampler), or one at a time by the plan's test for any other pattern.
+struct PlanSampler {
+    PlanSampleTest test;
+    int step;
+    int Next(const unsigned char *text, int s, int stop) { return NextSample(test, text, s, stop, step); }
+};
+
+template <typename Sampler>
+StageResult SampleWith(Sampler &sampler, const unsigned char *text, int from, int length, const SearchPlan &plan)
+{
+    const int m = plan.pattern.length;
+    const int last = length - m;
+    const int step = m - (SAMPLE_BYTES - 1);
+    const int stop = length - SAMPLE_BYTES; // the last sample lies within the bytes
+    int survivors = 0;
+    int mismatch = 0;
+    for (int s = from + m - SAMPLE_BYTES; (s = sampler.Next(text, s, stop)) <= stop; s += step) {
+        const int found = SampleCandidates(text, s, last, plan, survivors, mismatch);
+        if (found >= 0)
+            return {found, -1, 0};
+        if (OverBudget(SAMPLING_BUDGET, survivors, s - from))
+            return {-1, s + 1, mismatch};
+    }
+    return {-1, -1, 0};
+}
+
+template <typename Lanes> StageResult Sampling(const unsigned char *text, int from, int length, SearchPlan &plan)
 {
     if (!plan.piecesBuilt)
         BuildSamplePieces(plan);
-    const SearchPattern &pattern = plan.pattern;
-    const int m = pattern.length;
-    const int last = length - m;
-    const int step = m - (SAMPLE_BYTES - 1);
-    const uint32_t evenLowMask = plan.sameMask[0][0], evenHighMask = plan.sameMask[0][1];
-    const uint32_t evenLow = plan.sameValue[0][0], evenHigh = plan.sameValue[0][1];
-    const uint32_t oddLowMask = plan.sameMask[1][0], oddHighMask = plan.sameMask[1][1];
-    const uint32_t oddLow = plan.sameValue[1][0], oddHigh = plan.sameValue[1][1];
-    int survivors = 0;
-    int mismatch = 0;
-    int searched = from - 1; // every start up to here is searched
-    for (int s = from + m - SAMPLE_BYTES; searched < last; s += step) {
-        if (OverBudget(SAMPLING_BUDGET, survivors, s - from))
-            return {-1, searched + 1, mismatch};
-        const uint32_t low = Load32(text + s);
-        const uint32_t high = Load32(text + s + 4);
-        if (((low & evenLowMask) == evenLow && (high & evenHighMask) == evenHigh) ||
-            ((low & oddLowMask) == oddLow && (high & oddHighMask) == oddHigh)) {
-            const uint64_t offsets = plan.pieces[SampleHash(low, high)];
-            // The highest offset first: the earliest start.
-            for (int half = 1; half >= 0; half--) {
-                uint32_t bits = static_cast<uint32_t>(offsets >> (32 * half));
-                while (bits != 0) {
-                    const int o = 32 * half + HighestBit(bits);
-                    bits &= ~(1u << (o - 32 * half));
-                    const int start = s - o;
-                    if (start > last)
-                        continue;
-                    survivors++;
-                    const int agreed = Agreement(text + start, pattern);
-                    if (agreed == m)
-                        return {start, -1, 0};
-                    mismatch = agreed;
-                }
-            }
-        }
-        searched = s;
+    const int step = plan.pattern.length - (SAMPLE_BYTES - 1);
+    if (plan.spread) {
+        typename Lanes::SpreadSampler sampler(step);
+        return SampleWith(sampler, text, from, length, plan);
     }
-    return {-1, -1, 0};
+    PlanSampler sampler = {{plan.sameMask[0][0], plan.sameValue[0][0], plan.sameMask[1][0], plan.sameValue[1][0]}, step};
+    return SampleWith(sampler, text, from, length, plan);
 }
 
 // The starts among the vector's from at at whose WIDTH offsets the wanted bytes are.
@@ -139,69 +201,86 @@ inline typename Lanes::Vector Survivors(const unsigned char *const *at, int posi
                                         const typename Lanes::Vector *wanted)
 {
     typename Lanes::Vector all = Lanes::Equal(Lanes::Load(at[0] + position), wanted[0]);
+#pragma GCC unroll 8
     for (int k = 1; k < WIDTH; k++)
         all = Lanes::And(all, Lanes::Equal(Lanes::Load(at[k] + position), wanted[k]));
     return all;
 }
 
-// Searches the starts from..last through the filter, which learns as it goes. Each time it learns,
-// the compare vectors are made afresh at the top of the outer loop, so that the inner loop holds
-// them in registers.
+// The first position from position on, up to stop, at which a block of starts holds a survivor,
+// or the first after stop. Out of line, so that its few values keep to registers even in 32-bit
+// code, whatever the code around it needs.
+template <typename Lanes, int WIDTH>
+__attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int position, int stop,
+                                         const typename Lanes::Vector *compare)
+{
+    typedef typename Lanes::Vector Vector;
+    Vector wanted[WIDTH];
+    const unsigned char *at[WIDTH];
+    for (int k = 0; k < WIDTH; k++) {
+        wanted[k] = compare[k];
+        at[k] = from[k];
+    }
+    for (; position <= stop; position += Lanes::BLOCK) {
+        Vector any = Survivors<Lanes, WIDTH>(at, position, wanted);
+#pragma GCC unroll 4
+        for (int v = Lanes::WIDTH; v < Lanes::BLOCK; v += Lanes::WIDTH)
+            any = Lanes::Or(any, Survivors<Lanes, WIDTH>(at, position + v, wanted));
+        if (Lanes::Bits(any) != 0)
+            break;
+    }
+    return position;
+}
+
+// Searches the starts from..last through the filter, which learns as it goes: each time it learns,
+// the compare vectors are made afresh.
 template <typename Lanes, int WIDTH>
 StageResult FilteredScan(const unsigned char *text, int from, int last, const SearchPattern &pattern,
                          Filter<WIDTH> &filter)
 {
     typedef typename Lanes::Vector Vector;
     const int lanes = Lanes::WIDTH;
-    const int block = Lanes::BLOCK;
     int survivors = 0;
     int slot = filter.kept;
     int position = from;
-    for (;;) {
-        Vector wanted[WIDTH];
-        const unsigned char *at[WIDTH];
-        for (int k = 0; k < WIDTH; k++) {
-            wanted[k] = Lanes::Splat(pattern.bytes[filter.offsets[k]]);
-            at[k] = text + filter.offsets[k];
-        }
-        bool learnt = false;
-        // A vector of starts at a time while all can begin an occurrence, so no load passes the
-        // last byte; a block of several vectors at a time while none survives, the usual case.
-        while (!learnt && position + lanes - 1 <= last) {
-            if (position + block - 1 <= last) {
-                Vector any = Survivors<Lanes, WIDTH>(at, position, wanted);
-                for (int v = lanes; v < block; v += lanes)
-                    any = Lanes::Or(any, Survivors<Lanes, WIDTH>(at, position + v, wanted));
-                if (Lanes::Bits(any) == 0) {
-                    position += block;
-                    continue;
-                }
+    Vector wanted[WIDTH];
+    const unsigned char *at[WIDTH];
+    bool learnt = true;
+    // A vector of starts at a time while all can begin an occurrence, so no load passes the last
+    // byte; a block of several vectors at a time while none survives, the usual case.
+    while (position + lanes - 1 <= last) {
+        if (learnt) {
+            for (int k = 0; k < WIDTH; k++) {
+                wanted[k] = Lanes::Splat(pattern.bytes[filter.offsets[k]]);
+                at[k] = text + filter.offsets[k];
             }
-            uint32_t bits = Lanes::Bits(Survivors<Lanes, WIDTH>(at, position, wanted));
-            while (bits != 0) {
-                const int start = position + LowestBit(bits);
-                const int agreed = Agreement(text + start, pattern);
-                if (agreed == pattern.length)
-                    return {start, -1, 0};
-                bits &= bits - 1;
-                survivors++;
-                if (OverBudget(filter.budget, survivors, position - from))
-                    return {-1, start + 1, agreed};
-                bool known = false;
-                for (int k = 0; k < WIDTH; k++)
-                    known = known || filter.offsets[k] == agreed;
-                // The rest of this vector's survivors passed the filter as it was: they are
-                // compared in full all the same.
-                if (filter.kept < WIDTH && !known) {
-                    filter.offsets[slot] = agreed;
-                    slot = slot == WIDTH - 1 ? filter.kept : slot + 1;
-                    learnt = true;
-                }
-            }
-            position += lanes;
+            learnt = false;
         }
-        if (!learnt)
+        position = QuietUntil<Lanes, WIDTH>(at, position, last - (Lanes::BLOCK - 1), wanted);
+        if (position + lanes - 1 > last)
             break;
+        uint32_t bits = Lanes::Bits(Survivors<Lanes, WIDTH>(at, position, wanted));
+        while (bits != 0) {
+            const int start = position + LowestBit(bits);
+            const int agreed = Agreement(text + start, pattern);
+            if (agreed == pattern.length)
+                return {start, -1, 0};
+            bits &= bits - 1;
+            survivors++;
+            if (OverBudget(filter.budget, survivors, position - from))
+                return {-1, start + 1, agreed};
+            bool known = false;
+            for (int k = 0; k < WIDTH; k++)
+                known = known || filter.offsets[k] == agreed;
+            // The rest of this vector's survivors passed the filter as it was: they are compared
+            // in full all the same.
+            if (filter.kept < WIDTH && !known) {
+                filter.offsets[slot] = agreed;
+                slot = slot == WIDTH - 1 ? filter.kept : slot + 1;
+                learnt = true;
+            }
+        }
+        position += lanes;
     }
     // The last few starts, fewer than a vector.
     for (; position <= last; position++) {
@@ -229,69 +308,110 @@ void ChooseOffsets(Filter<WIDTH> &filter, const int *clues, int clueCount, int p
         filter.offsets[chosen++] = clues[0];
 }
 
-// The stretch text[begin, end) between two bytes the pattern does not hold: searched when the
-// pattern fits it. found is set at an occurrence; gives the bytes handed to shift-or.
-inline int SearchStretch(const unsigned char *text, int begin, int end, SearchPlan &plan, int &found)
+// The bytes the pattern holds, for gap: a vector per value, the first repeated where it has fewer.
+template <typename Lanes> struct ValueSet {
+    typename Lanes::Vector first, second, third;
+    unsigned char values[GAP_VALUES_MOST];
+
+    explicit ValueSet(const SearchPlan &plan)
+    {
+        for (int i = 0; i < GAP_VALUES_MOST; i++)
+            values[i] = plan.values[i < plan.distinct ? i : 0];
+        first = Lanes::Splat(values[0]);
+        second = Lanes::Splat(values[1]);
+        third = Lanes::Splat(values[2]);
+    }
+    bool Holds(unsigned char byte) const { return byte == values[0] || byte == values[1] || byte == values[2]; }
+    // A bit per byte of the vector at at, set where the pattern does not hold that byte.
+    uint32_t Outside(const unsigned char *at) const
+    {
+        const typename Lanes::Vector bytes = Lanes::Load(at);
+        const typename Lanes::Vector held = Lanes::Or(Lanes::Or(Lanes::Equal(bytes, first), Lanes::Equal(bytes, second)),
+                                                      Lanes::Equal(bytes, third));
+        return ~Lanes::Bits(held) & Lanes::ALL_BITS;
+    }
+    // The same over GAP_SPAN bytes, a 32-bit word's worth: fewer, longer looks.
+    uint32_t OutsideSpan(const unsigned char *at) const
+    {
+        uint32_t outside = 0;
+        for (int v = 0; v < GAP_SPAN; v += Lanes::WIDTH)
+            outside |= Outside(at + v) << v;
+        return outside;
+    }
+};
+
+// The first occurrence in the stretch text[begin, end), or -1. A stretch just long enough holds
+// few starts: each is compared, at no more cost than shift-or's.
+inline int SearchStretch(const unsigned char *text, int begin, int end, SearchPlan &plan)
 {
-    if (end - begin < plan.pattern.length)
-        return 0;
-    found = ShiftOr(text, begin, end, plan);
-    return end - begin;
+    const int m = plan.pattern.length;
+    if (end - begin >= m + GAP_STARTS_COMPARED)
+        return ShiftOr(text, begin, end, plan);
+    for (int start = begin; start + m <= end; start++) {
+        if (Agreement(text + start, plan.pattern) == m)
+            return start;
+    }
+    return -1;
 }
 
-// Gap over the starts from on. A start at or before a byte the pattern does not hold is searched
-// once every stretch before that byte is, so the stage gives up just after such a byte.
-template <typename Lanes> StageResult Gap(const unsigned char *text, int from, int length, SearchPlan &plan)
+// Gap over the starts from on: an occurrence lies in a stretch of the pattern's own values at
+// least its length long, and only such stretches are searched. The bytes are read forward a span
+// at a time, each span's bytes the pattern does not hold found at once, so that no load waits on
+// the one before. A start at or before such a byte is searched once every stretch before it is:
+// the stage may give up just after one.
+template <typename Lanes>
+__attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, int length, SearchPlan &plan)
 {
-    typedef typename Lanes::Vector Vector;
-    const int lanes = Lanes::WIDTH;
+    const ValueSet<Lanes> set(plan);
     const int m = plan.pattern.length;
-    const unsigned char first = plan.values[0];
-    const unsigned char second = plan.distinct > 1 ? plan.values[1] : first;
-    const unsigned char third = plan.distinct > 2 ? plan.values[2] : first;
-    const Vector v0 = Lanes::Splat(first), v1 = Lanes::Splat(second), v2 = Lanes::Splat(third);
-    int handed = 0;
-    int found = -1;
+    int handed = 0;         // bytes searched by shift-or
     int foreign = from - 1; // the last byte the pattern does not hold, or the byte before from
     int position = from;
-    for (; position + lanes <= length; position += lanes) {
-        const Vector bytes = Lanes::Load(text + position);
-        uint32_t outside = ~Lanes::Bits(Lanes::Or(Lanes::Or(Lanes::Equal(bytes, v0), Lanes::Equal(bytes, v1)),
-                                                   Lanes::Equal(bytes, v2))) &
-                           Lanes::ALL_BITS;
-        if (outside == 0)
-            continue;
-        // A pattern at least a vector long fits no stretch between two bytes of one vector: only
-        // the first and the last of them matter.
-        const bool fitsInside = m < lanes - 1;
-        for (;;) {
-            const int at = position + LowestBit(outside);
-            handed += SearchStretch(text, foreign + 1, at, plan, found);
-            if (found >= 0)
-                return {found, -1, 0};
-            foreign = at;
-            if (OverBudget(GAP_BUDGET, handed, position - from))
-                return {-1, foreign + 1, 0};
-            outside &= outside - 1;
-            if (outside == 0)
-                break;
-            if (!fitsInside) {
-                foreign = position + HighestBit(outside);
-                break;
+    for (; position + GAP_SPAN <= length; position += GAP_SPAN) {
+        uint32_t outside = set.OutsideSpan(text + position);
+        if (m >= GAP_SPAN - 1) {
+            // No stretch between two such bytes of one span fits the pattern: only the first and
+            // the last matter. Without a branch on whether there are any, which data of short
+            // runs makes a coin toss.
+            const int first = position + LowestBit(outside | 1u << (GAP_SPAN - 1));
+            const int next = position + HighestBit(outside | 1u);
+            if (__builtin_expect((outside != 0) & (first - foreign > m), 0)) {
+                const int found = SearchStretch(text, foreign + 1, first, plan);
+                if (found >= 0)
+                    return {found, -1, 0};
+                handed += first - foreign - 1;
+                if (OverBudget(GAP_BUDGET, handed, first - from))
+                    return {-1, first + 1, 0};
             }
+            foreign = outside != 0 ? next : foreign;
+            continue;
+        }
+        while (outside != 0) {
+            const int at = position + LowestBit(outside);
+            if (at - foreign > m) {
+                const int found = SearchStretch(text, foreign + 1, at, plan);
+                if (found >= 0)
+                    return {found, -1, 0};
+                handed += at - foreign - 1;
+                if (OverBudget(GAP_BUDGET, handed, at - from))
+                    return {-1, at + 1, 0};
+            }
+            foreign = at;
+            outside &= outside - 1;
         }
     }
-    for (; position < length; position++) {
-        const unsigned char byte = text[position];
-        if (byte == first || byte == second || byte == third)
+    for (; position <= length; position++) {
+        if (position < length && set.Holds(text[position]))
             continue;
-        handed += SearchStretch(text, foreign + 1, position, plan, found);
-        if (found >= 0)
-            return {found, -1, 0};
+        // A byte the pattern does not hold, or the end of the bytes.
+        if (position - foreign > m) {
+            const int found = SearchStretch(text, foreign + 1, position, plan);
+            if (found >= 0)
+                return {found, -1, 0};
+        }
         foreign = position;
     }
-    SearchStretch(text, foreign + 1, length, plan, found);
-    return {found, -1, 0};
+    return {-1, -1, 0};
 }
 
 // The chain of stages over one chunk, from the stage the chunk before ended in.
@@ -310,7 +430,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
         case STAGE_SAMPLING:
             if (m < SAMPLING_SHORTEST)
                 continue;
-            result = Sampling(text, from, length, plan);
+            result = Sampling<Lanes>(text, from, length, plan);
             break;
         case STAGE_RARE_PAIR:
             if (m == 1) {

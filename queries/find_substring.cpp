@@ -90,6 +90,9 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
             plan.distinct++;
         }
     }
+    plan.spread = m > 0;
+    for (int q = 1; q < m; q += 2)
+        plan.spread = plan.spread && p[q] == ' ';
     plan.masksBuilt = false;
     plan.piecesBuilt = false;
 }

@@ -43,6 +43,7 @@ struct SearchPlan {
     SearchMemory memory;
     int distinct;           // how many byte values the pattern holds, up to 4 (4: more than 3)
     unsigned char values[3]; // the first three of them
+    bool spread;            // a space at every odd offset, as in every spread text
     bool masksBuilt;
     bool piecesBuilt;
     // Shift-or: bit q of masks[b] is clear where the pattern's byte q is b; bits from the

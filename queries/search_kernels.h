@@ -88,7 +88,8 @@ inline int Agreement(const unsigned char *at, const SearchPattern &pattern)
 // over its budget.
 inline bool OverBudget(const StageBudget &budget, int work, int scanned)
 {
-    return work > budget.allowance + scanned / budget.bytesPerUnit;
+    // work > allowance + scanned / bytesPerUnit, without a division.
+    return (work - budget.allowance) * budget.bytesPerUnit > scanned;
 }
 
 // The lowest set bit of a nonzero word. Written as rep bsf, which processors with BMI1 run as

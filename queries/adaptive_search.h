@@ -375,7 +375,8 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
             // runs makes a coin toss.
             const int first = position + LowestBit(outside | 1u << (GAP_SPAN - 1));
             const int next = position + HighestBit(outside | 1u);
-            if (__builtin_expect((outside != 0) & (first - foreign > m), 0)) {
+            const int any = -static_cast<int>(outside != 0); // all ones where there is one
+            if (__builtin_expect(((first - foreign) & any) > m, 0)) {
                 const int found = SearchStretch(text, foreign + 1, first, plan);
                 if (found >= 0)
                     return {found, -1, 0};
@@ -383,7 +384,7 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
                 if (OverBudget(GAP_BUDGET, handed, first - from))
                     return {-1, first + 1, 0};
             }
-            foreign = outside != 0 ? next : foreign;
+            foreign = (next & any) | (foreign & ~any);
             continue;
         }
         while (outside != 0) {

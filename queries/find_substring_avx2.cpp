@@ -19,20 +19,31 @@ struct Avx2Lanes {
     static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
     static uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
-    // The low four bytes of eight samples a gather, tested as SpreadSampleTest tests them; those
-    // that pass are tested whole and given out in turn before the next gather. The last few, one
-    // at a time.
+    // Eight samples two gathers, each sample's eight bytes tested as SpreadSampleTest tests them;
+    // those that pass are given out in turn before the next gathers. The last few, one at a time.
     struct SpreadSampler {
-        __m256i offsets;
+        __m128i offsets;
         int step;
-        int base;       // the first sample of the last gather
-        int resume;     // the first sample after it
-        uint32_t given; // the samples of the last gather that passed and are yet to be given
+        int base;       // the first sample of the last gathers
+        int resume;     // the first sample after them
+        uint32_t given; // the samples of the last gathers that passed and are yet to be given
 
         explicit SpreadSampler(int sampleStep)
-            : offsets(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(sampleStep))),
-              step(sampleStep), base(0), resume(0), given(0)
+            : offsets(_mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(sampleStep))), step(sampleStep),
+              base(0), resume(0), given(0)
         {
+        }
+        static uint32_t Passing(const unsigned char *at, __m128i offsets)
+        {
+            const __m256i spaces = _mm256_set1_epi8(0x20);
+            const __m256i even = _mm256_set1_epi16(static_cast<short>(0xFF00));
+            const __m256i odd = _mm256_set1_epi16(0x00FF);
+            const __m256i zero = _mm256_setzero_si256();
+            const __m256i words = _mm256_xor_si256(
+                _mm256_i32gather_epi64(reinterpret_cast<const long long *>(at), offsets, 1), spaces);
+            const __m256i pass = _mm256_or_si256(_mm256_cmpeq_epi64(_mm256_and_si256(words, even), zero),
+                                                 _mm256_cmpeq_epi64(_mm256_and_si256(words, odd), zero));
+            return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(pass)));
         }
         int Next(const unsigned char *text, int s, int stop)
         {
@@ -42,22 +53,8 @@ struct Avx2Lanes {
                 return base + k * step;
             }
             s = s > resume ? s : resume;
-            const __m256i spaces = _mm256_set1_epi32(0x20202020);
-            const __m256i even = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
-            const __m256i odd = _mm256_set1_epi32(0x00FF00FF);
-            const __m256i zero = _mm256_setzero_si256();
             for (; s + 7 * step <= stop; s += 8 * step) {
-                const __m256i words = _mm256_xor_si256(
-                    _mm256_i32gather_epi32(reinterpret_cast<const int *>(text + s), offsets, 1), spaces);
-                const __m256i pass = _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(words, even), zero),
-                                                     _mm256_cmpeq_epi32(_mm256_and_si256(words, odd), zero));
-                uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
-                // The low four bytes passed; the whole sample must.
-                for (uint32_t left = bits; left != 0; left &= left - 1) {
-                    const unsigned char *at = text + s + LowestBit(left) * step;
-                    if (!SpreadSampleTest().Passes(Load32(at), Load32(at + 4)))
-                        bits &= ~(left & (0u - left));
-                }
+                const uint32_t bits = Passing(text + s, offsets) | Passing(text + s + 4 * step, offsets) << 4;
                 if (bits != 0) {
                     base = s;
                     resume = s + 8 * step;

@@ -1,9 +1,10 @@
 // The fast search against the literal byte-by-byte search (literal_search.h), the reference: seeded
 // random data and patterns over small alphabets, every pattern length from 1 to the longest spread
-// text the command makes; data that drives the search from one filter to the next and to shift-or,
-// searched from every offset around the change; whole files through ScanChunks; and the chunk edges
-// a faster search could get wrong. The bytes searched end where a page ends and the next is
-// unmapped, so any load past them faults.
+// text the command makes, with the search begun at each of its stages; data that drives the search
+// from one stage to the next (sampling, the filters, gap, shift-or), searched from every offset
+// around the change; what one chunk leaves to the next; whole files through ScanChunks; and the
+// chunk edges a faster search could get wrong. The bytes searched end where a page ends and the
+// next is unmapped, so any load past them faults.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,6 +13,7 @@
 
 #include "../../queries/file_search.h"
 #include "../../queries/find_substring.h"
+#include "../../queries/search_kernels.h"
 #include "guarded_bytes.h"
 #include "literal_search.h"
 #include "search_cases.h"
@@ -69,17 +71,43 @@ std::vector<int> NextOccurrences(const std::string &data, const std::string &pat
     return next;
 }
 
-// Searches data from every offset up to through, each time for the first occurrence at or after it.
+// The stages a chunk's search may begin in, as the chunk before leaves it: every stage for the
+// vector kernels; the portable kernel has the rare pair and shift-or only.
+std::vector<int> EntryStages(int level)
+{
+    if (level == SEARCH_LEVEL_PORTABLE)
+        return {STAGE_RARE_PAIR, STAGE_SHIFT_OR};
+    std::vector<int> stages;
+    for (int stage = STAGE_SAMPLING; stage <= STAGE_SHIFT_OR; stage++)
+        stages.push_back(stage);
+    return stages;
+}
+
+// FindInChunk with a fresh plan whose search begins at stage, as if a chunk before had ended there.
+const char *FindFromStage(const char *bytes, int length, const std::string &pattern, int level, int stage)
+{
+    SearchPlan plan;
+    PlanSearch(pattern.c_str(), level, plan);
+    plan.memory.stage = stage;
+    return FindInChunk(bytes, length, plan);
+}
+
+// Searches data from every offset up to through, each time for the first occurrence at or after it,
+// with the search begun at each stage in turn.
 void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what,
                           int level)
 {
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     std::vector<int> next = NextOccurrences(data, pattern);
     const char *bytes = guarded.Place(data);
-    for (int from = 0; from <= through; from++) {
-        const char *found = FindSubstring(bytes + from, static_cast<int>(data.size()) - from, pattern.c_str(), level);
-        int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
-        ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", pattern \"" << pattern << "\"";
+    for (int stage : EntryStages(level)) {
+        for (int from = 0; from <= through; from++) {
+            const char *found =
+                FindFromStage(bytes + from, static_cast<int>(data.size()) - from, pattern, level, stage);
+            int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
+            ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", begun at stage " << stage
+                                       << ", pattern \"" << pattern << "\"";
+        }
     }
 }
 
@@ -161,6 +189,45 @@ TEST_P(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
     }
 }
 
+// What a chunk's search leaves to the next (the stage it ended in, the offsets its filters learnt)
+// only speeds the next: from each stage, with offsets learnt anywhere in the pattern, or none, the
+// answer is the literal search's.
+TEST_P(SearchDifferential, SameAnswerWhateverTheChunkBeforeLeft)
+{
+    GuardedBytes guarded(SEARCH_BUFFER_SIZE);
+    std::vector<char> block(SEARCH_BUFFER_SIZE);
+    for (int length = 1; length <= LONGEST; length++) {
+        for (int trial = 0; trial < 24; trial++) {
+            unsigned seed = static_cast<unsigned>(length * 1000 + trial + 500);
+            std::mt19937 random(seed);
+            int kind = static_cast<int>(random() % 10);
+            int size = static_cast<int>(random() % (trial % 4 == 0 ? CHUNK : 2 * CHUNK / 16));
+            std::string data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
+            std::string pattern = RandomPattern(random, data, length);
+            memcpy(block.data(), data.data(), data.size());
+            block[data.size()] = '\0';
+            int expected = LiteralFirstInChunk(block.data(), size, pattern.c_str());
+            const char *bytes = guarded.Place(data);
+            for (int stage : EntryStages(Level())) {
+                SearchPlan plan;
+                PlanSearch(pattern.c_str(), Level(), plan);
+                plan.memory.stage = stage;
+                plan.memory.pairLearnt = plan.memory.wideLearnt = trial % 2 == 1;
+                for (int &offset : plan.memory.pairOffsets)
+                    offset = static_cast<int>(random() % length);
+                for (int &offset : plan.memory.wideOffsets)
+                    offset = static_cast<int>(random() % length);
+                const char *found = FindInChunk(bytes, size, plan);
+                int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
+                ASSERT_EQ(expected, got) << "seed " << seed << ", begun at stage " << stage << ", " << size
+                                         << " bytes over \""
+                                         << Printable(std::string(ALPHABETS[kind], ALPHABET_LENGTHS[kind]))
+                                         << "\", pattern \"" << pattern << "\"";
+            }
+        }
+    }
+}
+
 // Data of two letters and a pattern of the same two make the two-byte filter pass a quarter of all
 // starts, so the search gives up on it somewhere. Searching from every offset before a planted
 // occurrence moves that point across it: no start may be skipped or searched twice when it does.
@@ -201,11 +268,11 @@ TEST_P(SearchDifferential, PeriodicDataThatNearlyMatchesEverywhere)
 
 // A run of one letter over data of that letter broken at random places: every filter passes most
 // starts and fails each at a different byte, so no offset it learns helps, and the search ends up
-// bit-parallel. The portable kernel keeps patterns of up to 32 bytes in a 32-bit state, longer ones
+// bit-parallel. The portable kernel keeps patterns of up to 29 bytes in a 32-bit state, longer ones
 // in a 64-bit one.
 TEST_P(SearchDifferential, RunsBrokenAtRandomPlaces)
 {
-    const int lengths[] = {9, 17, 31, 32, 33, 47, LONGEST - 1, LONGEST};
+    const int lengths[] = {9, 17, 29, 30, 31, 32, 33, 47, LONGEST - 1, LONGEST};
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
         std::string data(2500, 'a');
@@ -218,6 +285,182 @@ TEST_P(SearchDifferential, RunsBrokenAtRandomPlaces)
         CheckFromEveryOffset(data.substr(0, 2000 + length), pattern, 2000, "broken runs, ending with it", Level());
     }
 }
+
+// Spread periodic data and a spread pattern of at least the length sampled, with one letter
+// changed: every sample passes the spacing test and hashes to a piece of the pattern, so sampling
+// gives way; searching from every offset moves that point across a planted occurrence.
+TEST_P(SearchDifferential, EveryOffsetWhereSamplingGivesWay)
+{
+    const int lengths[] = {SAMPLING_SHORTEST - 2, SAMPLING_SHORTEST, SAMPLING_SHORTEST + 2, 41, LONGEST - 2, LONGEST};
+    for (int length : lengths) {
+        for (int period = 1; period <= 4; period++) {
+            std::mt19937 random(static_cast<unsigned>(length * 10 + period));
+            std::string letters = RandomBytes(random, period % 2 == 0 ? "ab " : "ab", period % 2 == 0 ? 3 : 2, period);
+            std::string data;
+            while (data.size() < 2500)
+                data += search_cases::Spread(letters) + " ";
+            std::string pattern = data.substr(2 * (random() % period), length);
+            pattern[2 * (random() % (length / 2 + 1))] ^= 'a' ^ 'b';
+            data.replace(2000, length, pattern);
+            CheckFromEveryOffset(data, pattern, 2000, "spread period \"" + letters + "\"", Level());
+        }
+    }
+}
+
+// Gap over stretches of the pattern's own values broken by another byte: stretches one byte short
+// of the pattern, just long enough, a few starts long and long, with the pattern at a stretch's
+// start or end; and one stretch so long that gap hands its budget's worth to shift-or and gives
+// way. Patterns of one to three values, shorter and longer than what gap reads at a time.
+TEST_P(SearchDifferential, GapSearchesTheStretchesLongEnough)
+{
+    const int lengths[] = {1, 2, 3, 9, 29, 30, 31, 32, 33, 47, LONGEST};
+    const char *const valueSets[] = {"a", "a ", "ab "};
+    for (int length : lengths) {
+        for (const char *values : valueSets) {
+            const int count = static_cast<int>(strlen(values));
+            std::mt19937 random(static_cast<unsigned>(length * 10 + count));
+            std::string pattern = RandomBytes(random, values, count, length);
+            pattern[0] = values[0];
+            std::string data;
+            for (int extra : {-1, 0, 1, 3, 4, 5, length}) {
+                data += RandomBytes(random, values, count, std::max(0, length + extra)) + "x";
+                data += pattern.substr(1) + "x"; // one byte short
+            }
+            const int planted = static_cast<int>(data.size());
+            data += pattern + RandomBytes(random, values, count, 3) + "x" + RandomBytes(random, values, count, 5) +
+                    pattern + "x";
+            CheckFromEveryOffset(data, pattern, planted, "stretches of \"" + std::string(values) + "\"", Level());
+            // A stretch far longer than gap's budget: the pattern after it, and in it.
+            std::string drowned = RandomBytes(random, values, count, 3 * GAP_BUDGET.allowance);
+            for (char &c : drowned)
+                c = c == pattern[length - 1] ? pattern[0] : c; // no occurrence ends before the plant
+            drowned += "x" + pattern;
+            CheckFromEveryOffset(drowned, pattern, 8, "one long stretch of \"" + std::string(values) + "\"",
+                                 Level());
+        }
+    }
+}
+
+// A chunk of log-like text: short words of a few letters, single spaces, line ends.
+std::string TextChunk(std::mt19937 &random, int size)
+{
+    std::string text;
+    while (static_cast<int>(text.size()) < size) {
+        text += RandomBytes(random, "etaoinshrdlucmfwypvbgk", 22, 1 + static_cast<int>(random() % 9));
+        text += random() % 12 == 0 ? "\r\n" : " ";
+    }
+    return text.substr(0, size);
+}
+
+// Chunks each of which drives the search of its pattern to one stage, where that chunk's search
+// ends, and so where the next chunk's begins.
+struct StageCase {
+    const char *name;
+    std::string pattern;
+    int stage;    // for the vector kernels
+    int portable; // for the portable kernel
+    std::string (*chunk)(std::mt19937 &random);
+};
+
+const StageCase STAGE_CASES[] = {
+    {"text, a long spread text", search_cases::Spread("Installation finished"), STAGE_SAMPLING, STAGE_RARE_PAIR,
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }},
+    {"text, a short spread text", search_cases::Spread("Ready"), STAGE_RARE_PAIR, STAGE_RARE_PAIR,
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }},
+    {"a b a b, a text with a b missing", search_cases::Spread("abaaababab"), STAGE_LEARNING_PAIR, STAGE_SHIFT_OR,
+     [](std::mt19937 &) {
+         std::string chunk;
+         while (static_cast<int>(chunk.size()) < CHUNK)
+             chunk += "a b ";
+         return chunk;
+     }},
+    {"random a, b and space", search_cases::Spread("abbab"), STAGE_WIDE, STAGE_SHIFT_OR,
+     [](std::mt19937 &random) { return RandomBytes(random, "ab ", 3, CHUNK); }},
+    {"runs of a broken by b", search_cases::Spread(std::string(31, 'a')), STAGE_GAP, STAGE_SHIFT_OR,
+     [](std::mt19937 &random) {
+         std::string chunk;
+         while (static_cast<int>(chunk.size()) < CHUNK)
+             chunk += search_cases::Spread(std::string(1 + random() % 30, 'a')) + " b ";
+         return chunk.substr(0, CHUNK);
+     }},
+    {"a b c d, a letter changed in every 30 bytes", search_cases::Spread("abcdabcdabcdabcdabcdabcdabcdabc"),
+     STAGE_SHIFT_OR, STAGE_SHIFT_OR,
+     [](std::mt19937 &random) {
+         std::string chunk;
+         while (static_cast<int>(chunk.size()) < CHUNK)
+             chunk += "a b c d ";
+         for (int block = 0; block + 30 <= CHUNK; block += 30) {
+             char &letter = chunk[block + 2 * (random() % 15)];
+             letter = static_cast<char>('a' + (letter - 'a' + 1 + random() % 3) % 4);
+         }
+         return chunk.substr(0, CHUNK);
+     }},
+};
+
+void PrintTo(const StageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ChunkAfterChunk : public TableAtEachSearchLevel<StageCase> {};
+
+// One plan over a call's chunks, as ScanChunks keeps it: after a chunk that drives the search to a
+// stage (and is checked to), chunks that begin there answer as the literal search, with the pattern
+// at a chunk's first byte, ending at its last byte, in the middle of the same data, in a short chunk
+// and absent; once SEARCH_RETRY_CHUNKS chunks have passed, text sends a long pattern back to
+// sampling. Then the same chunks as one file, through ScanChunks.
+TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded)
+{
+    const StageCase &c = std::get<1>(GetParam());
+    const int stage = Level() == SEARCH_LEVEL_PORTABLE ? c.portable : c.stage;
+    std::mt19937 random(static_cast<unsigned>(c.pattern.size()));
+    const std::string forcing = c.chunk(random);
+    const std::string text = TextChunk(random, CHUNK);
+    const int m = static_cast<int>(c.pattern.size());
+    std::string middle = c.chunk(random);
+    middle.replace(CHUNK / 2, m, c.pattern);
+    struct {
+        std::string what;
+        std::string content;
+    } chunks[] = {
+        {"the pattern at the first byte", c.pattern + text.substr(m)},
+        {"the pattern ending at the last byte", forcing.substr(m) + c.pattern},
+        {"the pattern in the middle", middle},
+        {"a short chunk", text.substr(0, 100) + c.pattern + text.substr(0, 40)},
+        {"the pattern absent", forcing},
+    };
+    GuardedBytes guarded(SEARCH_BUFFER_SIZE);
+    SearchPlan plan;
+    PlanSearch(c.pattern.c_str(), Level(), plan);
+    std::string file;
+    auto search = [&](const std::string &content, const std::string &what) {
+        const char *bytes = guarded.Place(content);
+        const char *found = FindInChunk(bytes, static_cast<int>(content.size()), plan);
+        ASSERT_EQ(LiteralFirstInChunk((content + '\0').c_str(), static_cast<int>(content.size()), c.pattern.c_str()),
+                  found == nullptr ? -1 : static_cast<int>(found - bytes))
+            << what << ", after a chunk that ended in stage " << stage;
+        file += content;
+    };
+    for (const auto &chunk : chunks) {
+        search(forcing, "the forcing chunk");
+        ASSERT_EQ(stage, plan.memory.stage) << "the stage the forcing chunk ends in";
+        search(chunk.content, chunk.what);
+    }
+    while (plan.memory.chunks != 0)
+        search(text, "text, until the cheaper stages are tried again");
+    search(text, "text, tried from the cheapest stage");
+    const int textStage = m >= SAMPLING_SHORTEST && Level() != SEARCH_LEVEL_PORTABLE ? STAGE_SAMPLING : STAGE_RARE_PAIR;
+    EXPECT_EQ(textStage, plan.memory.stage) << "the stage text ends in, once the cheaper stages are tried again";
+
+    TempFolder folder;
+    file += c.pattern;
+    std::string path = folder.Write("chunks.bin", file);
+    EXPECT_EQ(LiteralScan(file, c.pattern), SearchFile(path, c.pattern)) << "the chunks as one file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ChunkAfterChunk,
+                         EachSearchLevelWith(std::vector<StageCase>(std::begin(STAGE_CASES), std::end(STAGE_CASES))),
+                         SearchLevelRowName());
 
 // Several chunks of small-alphabet data, with the pattern sometimes planted near a boundary.
 TEST_P(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)

@@ -58,6 +58,28 @@ int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
         BuildShiftOrMasks(plan);
     const uint64_t *masks = plan.masks;
     const int m = plan.pattern.length;
+    if (sizeof(void *) == 8) {
+        // 64-bit code: the same steps in a general register, which is quicker there.
+        uint64_t state = ~static_cast<uint64_t>(0);
+        int j = start;
+        for (; j + 4 <= length; j += 4) {
+            state = state << 4 | masks[text[j]] << 3 | masks[text[j + 1]] << 2 | masks[text[j + 2]] << 1 |
+                    masks[text[j + 3]];
+            const unsigned ended = static_cast<unsigned>(state >> (m - 1)) & 15;
+            if (ended != 15) {
+                int d = 3;
+                while ((ended >> d & 1) != 0)
+                    d--;
+                return j + 3 - d - m + 1;
+            }
+        }
+        for (; j < length; j++) {
+            state = state << 1 | masks[text[j]];
+            if ((state >> (m - 1) & 1) == 0)
+                return j - m + 1;
+        }
+        return -1;
+    }
     const __m128i toLast = _mm_cvtsi32_si128(m - 1);
     __m128i state = _mm_set1_epi8(-1);
     int j = start;
@@ -354,6 +376,30 @@ inline int SearchStretch(const unsigned char *text, int begin, int end, SearchPl
     return -1;
 }
 
+// For a pattern too long to fit between two bytes of one span that the pattern does not hold:
+// the first span from position on, up to stop, whose first such byte ends a stretch at least the
+// pattern's length long, or that begins a stretch longer than gap's allowance, or one past stop;
+// foreign is the last such byte before it. Only each
+// span's first and last such byte matter, and without a branch on whether there are any, which
+// data of short runs makes a coin toss. Out of line, so that its few values keep to registers.
+template <typename Lanes>
+__attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const unsigned char *text, int position,
+                                              int stop, int m, int &foreign)
+{
+    int last = foreign;
+    for (; position <= stop; position += GAP_SPAN) {
+        const uint32_t outside = set.OutsideSpan(text + position);
+        const int any = -static_cast<int>(outside != 0); // all ones where there is one
+        const int first = position + LowestBit(outside | 1u << (GAP_SPAN - 1));
+        if (__builtin_expect(((first - last) & any) > m || position - last > GAP_BUDGET.allowance, 0))
+            break;
+        const int next = position + HighestBit(outside | 1u);
+        last = (next & any) | (last & ~any);
+    }
+    foreign = last;
+    return position;
+}
+
 // Gap over the starts from on: an occurrence lies in a stretch of the pattern's own values at
 // least its length long, and only such stretches are searched. The bytes are read forward a span
 // at a time, each span's bytes the pattern does not hold found at once, so that no load waits on
@@ -367,27 +413,18 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
     int handed = 0;         // bytes searched by shift-or
     int foreign = from - 1; // the last byte the pattern does not hold, or the byte before from
     int position = from;
-    for (; position + GAP_SPAN <= length; position += GAP_SPAN) {
-        uint32_t outside = set.OutsideSpan(text + position);
+    const int stop = length - GAP_SPAN; // the last span lies within the bytes
+    for (; position <= stop; position += GAP_SPAN) {
         if (m >= GAP_SPAN - 1) {
-            // No stretch between two such bytes of one span fits the pattern: only the first and
-            // the last matter. Without a branch on whether there are any, which data of short
-            // runs makes a coin toss.
-            const int first = position + LowestBit(outside | 1u << (GAP_SPAN - 1));
-            const int next = position + HighestBit(outside | 1u);
-            const int any = -static_cast<int>(outside != 0); // all ones where there is one
-            if (__builtin_expect(((first - foreign) & any) > m, 0)) {
-                const int found = SearchStretch(text, foreign + 1, first, plan);
-                if (found >= 0)
-                    return {found, -1, 0};
-                handed += first - foreign - 1;
-                if (OverBudget(GAP_BUDGET, handed, first - from))
-                    return {-1, first + 1, 0};
-            }
-            foreign = (next & any) | (foreign & ~any);
-            continue;
+            position = NextLongStretch(set, text, position, stop, m, foreign);
+            if (position > stop)
+                break;
         }
-        while (outside != 0) {
+        // A stretch that runs on and on (data made of the pattern's values alone) would go to
+        // shift-or whole in the end: once it alone outruns the budget, shift-or takes it now.
+        if (OverBudget(GAP_BUDGET, handed + (position - foreign - 1), position - from))
+            return {-1, foreign + 1, 0};
+        for (uint32_t outside = set.OutsideSpan(text + position); outside != 0; outside &= outside - 1) {
             const int at = position + LowestBit(outside);
             if (at - foreign > m) {
                 const int found = SearchStretch(text, foreign + 1, at, plan);
@@ -398,7 +435,6 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
                     return {-1, at + 1, 0};
             }
             foreign = at;
-            outside &= outside - 1;
         }
     }
     for (; position <= length; position++) {

@@ -113,9 +113,15 @@ int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
 // space at every odd offset, so every piece has spaces at every other byte; that test takes
 // constants alone, and the loop keeps its registers for the text.
 struct SpreadSampleTest {
-    bool Passes(uint32_t low, uint32_t high) const
+    bool Passes(const unsigned char *at) const
     {
-        const uint32_t spaces = (low ^ 0x20202020u) | (high ^ 0x20202020u);
+        if (sizeof(void *) == 8) {
+            uint64_t word;
+            __builtin_memcpy(&word, at, sizeof word);
+            const uint64_t spaces = word ^ 0x2020202020202020u;
+            return (spaces & 0xFF00FF00FF00FF00u) == 0 || (spaces & 0x00FF00FF00FF00FFu) == 0;
+        }
+        const uint32_t spaces = (Load32(at) ^ 0x20202020u) | (Load32(at + 4) ^ 0x20202020u);
         return (spaces & 0xFF00FF00u) == 0 || (spaces & 0x00FF00FFu) == 0;
     }
 };
@@ -124,7 +130,11 @@ struct SpreadSampleTest {
 // the sample's low four bytes.
 struct PlanSampleTest {
     uint32_t evenMask, even, oddMask, odd;
-    bool Passes(uint32_t low, uint32_t) const { return (low & evenMask) == even || (low & oddMask) == odd; }
+    bool Passes(const unsigned char *at) const
+    {
+        const uint32_t low = Load32(at);
+        return (low & evenMask) == even || (low & oddMask) == odd;
+    }
 };
 
 // The first sample from s on, up to stop, that passes the test, or one past stop; two samples a
@@ -133,12 +143,12 @@ template <typename Test>
 __attribute__((noinline)) int NextSample(const Test &test, const unsigned char *text, int s, int stop, int step)
 {
     for (; s + step <= stop; s += 2 * step) {
-        if (test.Passes(Load32(text + s), Load32(text + s + 4)))
+        if (test.Passes(text + s))
             return s;
-        if (test.Passes(Load32(text + s + step), Load32(text + s + step + 4)))
+        if (test.Passes(text + s + step))
             return s + step;
     }
-    if (s <= stop && test.Passes(Load32(text + s), Load32(text + s + 4)))
+    if (s <= stop && test.Passes(text + s))
         return s;
     return stop + 1;
 }
@@ -176,17 +186,54 @@ __attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s,
 // Sampling over the starts from..length - m. The sample at s is the only one that lies whole in an
 // occurrence at any start after the sample before it and up to s, so once it is looked at, every
 // start up to s is searched, and the stage may give up there.
+// Bit b set where a sample whose spaces are the set bits of b passes SpreadSampleTest: spaces at
+// every odd byte, or at every even one.
+struct SpacingTable {
+    uint8_t passes[256];
+    constexpr SpacingTable() : passes()
+    {
+        for (int b = 0; b < 256; b++)
+            passes[b] = (b & 0xAA) == 0xAA || (b & 0x55) == 0x55;
+    }
+};
+constexpr SpacingTable SPACING;
+
+// SpreadSampleTest for two samples a compare in 32-bit code, where two four-byte loads a sample
+// cost more than one vector for two: which of their bytes are spaces, looked up.
+__attribute__((noinline)) int NextSpreadPair(const unsigned char *text, int s, int stop, int step)
+{
+    const __m128i spaces = _mm_set1_epi8(' ');
+    for (; s + step <= stop; s += 2 * step) {
+        const __m128i both = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(text + s))),
+                         reinterpret_cast<const double *>(text + s + step)));
+        const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, spaces)));
+        if ((SPACING.passes[bits & 0xFF] | SPACING.passes[bits >> 8]) != 0)
+            return SPACING.passes[bits & 0xFF] ? s : s + step;
+    }
+    return NextSample(SpreadSampleTest(), text, s, stop, step);
+}
+
 // Finds the samples that pass the first test, in order: Next gives the first from s on, up to
-// stop, or one past stop; s is always one step past what it gave before. The kernel's own way for
-// spread texts (Lanes::SpreadSampler), or one at a time by the plan's test for any other pattern.
+// stop, or one past stop. For spread texts by constants; for any other pattern, by the plan's test.
+struct SpreadSampler {
+    int step;
+    int Next(const unsigned char *text, int s, int stop) const
+    {
+        if (sizeof(void *) == 8)
+            return NextSample(SpreadSampleTest(), text, s, stop, step);
+        return NextSpreadPair(text, s, stop, step);
+    }
+};
+
 struct PlanSampler {
     PlanSampleTest test;
     int step;
-    int Next(const unsigned char *text, int s, int stop) { return NextSample(test, text, s, stop, step); }
+    int Next(const unsigned char *text, int s, int stop) const { return NextSample(test, text, s, stop, step); }
 };
 
 template <typename Sampler>
-StageResult SampleWith(Sampler &sampler, const unsigned char *text, int from, int length, const SearchPlan &plan)
+StageResult SampleWith(const Sampler &sampler, const unsigned char *text, int from, int length, const SearchPlan &plan)
 {
     const int m = plan.pattern.length;
     const int last = length - m;
@@ -204,13 +251,13 @@ StageResult SampleWith(Sampler &sampler, const unsigned char *text, int from, in
     return {-1, -1, 0};
 }
 
-template <typename Lanes> StageResult Sampling(const unsigned char *text, int from, int length, SearchPlan &plan)
+StageResult Sampling(const unsigned char *text, int from, int length, SearchPlan &plan)
 {
     if (!plan.piecesBuilt)
         BuildSamplePieces(plan);
     const int step = plan.pattern.length - (SAMPLE_BYTES - 1);
     if (plan.spread) {
-        typename Lanes::SpreadSampler sampler(step);
+        SpreadSampler sampler = {step};
         return SampleWith(sampler, text, from, length, plan);
     }
     PlanSampler sampler = {{plan.sameMask[0][0], plan.sameValue[0][0], plan.sameMask[1][0], plan.sameValue[1][0]}, step};
@@ -467,7 +514,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
         case STAGE_SAMPLING:
             if (m < SAMPLING_SHORTEST)
                 continue;
-            result = Sampling<Lanes>(text, from, length, plan);
+            result = Sampling(text, from, length, plan);
             break;
         case STAGE_RARE_PAIR:
             if (m == 1) {

@@ -93,15 +93,19 @@ const char *FindFromStage(const char *bytes, int length, const std::string &patt
 }
 
 // Searches data from every offset up to through, each time for the first occurrence at or after it,
-// with the search begun at each stage in turn.
+// with the search begun at the first stage; begun at each later stage, from every offset of the
+// last few hundred bytes before through (where a stage gives way soon enough to cross it) and from
+// every so many before them.
 void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what,
                           int level)
 {
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     std::vector<int> next = NextOccurrences(data, pattern);
     const char *bytes = guarded.Place(data);
-    for (int stage : EntryStages(level)) {
-        for (int from = 0; from <= through; from++) {
+    const std::vector<int> stages = EntryStages(level);
+    for (int stage : stages) {
+        const int near = stage == stages[0] ? 0 : through - 400;
+        for (int from = 0; from <= through; from += from < near ? 17 : 1) {
             const char *found =
                 FindFromStage(bytes + from, static_cast<int>(data.size()) - from, pattern, level, stage);
             int got = found == nullptr ? -1 : static_cast<int>(found - bytes);

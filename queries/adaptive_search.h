@@ -39,13 +39,15 @@ template <int WIDTH> struct Filter {
     StageBudget budget;
 };
 
-// The highest set bit of a nonzero word; only on the rare path of a sample that may be a piece.
+// The highest set bit of a nonzero word (bsr: no instruction every processor with the kernel's
+// vectors has does better).
 inline int HighestBit(uint32_t bits)
 {
     return 31 - __builtin_clz(bits);
 }
 
-// Shift-or over text[start, length) in the 64-bit lane of an SSE2 register. Bit q of the state is 0
+// Shift-or over text[start, length) in the 64-bit lane of an SSE2 register, or in a general
+// register in 64-bit code. Bit q of the state is 0
 // while the last q + 1 bytes read equal the pattern's first q + 1; starting afresh at start finds
 // only occurrences that begin there or later, which is all the stages before left unsearched. The
 // masks leave every bit from the pattern's length up clear, so those bits only carry bit length - 1
@@ -183,11 +185,8 @@ __attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s,
     return -1;
 }
 
-// Sampling over the starts from..length - m. The sample at s is the only one that lies whole in an
-// occurrence at any start after the sample before it and up to s, so once it is looked at, every
-// start up to s is searched, and the stage may give up there.
-// Bit b set where a sample whose spaces are the set bits of b passes SpreadSampleTest: spaces at
-// every odd byte, or at every even one.
+// passes[b] is 1 where a sample whose spaces are the set bits of b passes SpreadSampleTest: spaces
+// at every odd byte, or at every even one.
 struct SpacingTable {
     uint8_t passes[256];
     constexpr SpacingTable() : passes()
@@ -232,6 +231,9 @@ struct PlanSampler {
     int Next(const unsigned char *text, int s, int stop) const { return NextSample(test, text, s, stop, step); }
 };
 
+// Sampling over the starts from..length - m. The sample at s is the only one that lies whole in an
+// occurrence at any start after the sample before it and up to s, so once it is looked at, every
+// start up to s is searched, and the stage may give up there.
 template <typename Sampler>
 StageResult SampleWith(const Sampler &sampler, const unsigned char *text, int from, int length, const SearchPlan &plan)
 {

@@ -28,8 +28,6 @@ namespace {
 
 const int PAIR_WIDTH = 2;
 const int WIDE_WIDTH = SEARCH_FILTER_WIDEST;
-const int GAP_SPAN = 32;
-const int GAP_STARTS_COMPARED = 4;
 
 // A filter on WIDTH offsets of the pattern; those from kept on are replaced, in turn, by offsets at
 // which survivors differed from the pattern.

@@ -317,7 +317,7 @@ TEST_P(SearchDifferential, EveryOffsetWhereSamplingGivesWay)
 // way. Patterns of one to three values, shorter and longer than what gap reads at a time.
 TEST_P(SearchDifferential, GapSearchesTheStretchesLongEnough)
 {
-    const int lengths[] = {1, 2, 3, 9, 29, 30, 31, 32, 33, 47, LONGEST};
+    const int lengths[] = {1, 2, 3, 9, GAP_SPAN - 3, GAP_SPAN - 2, GAP_SPAN - 1, GAP_SPAN, GAP_SPAN + 1, 47, LONGEST};
     const char *const valueSets[] = {"a", "a ", "ab "};
     for (int length : lengths) {
         for (const char *values : valueSets) {
@@ -326,7 +326,7 @@ TEST_P(SearchDifferential, GapSearchesTheStretchesLongEnough)
             std::string pattern = RandomBytes(random, values, count, length);
             pattern[0] = values[0];
             std::string data;
-            for (int extra : {-1, 0, 1, 3, 4, 5, length}) {
+            for (int extra : {-1, 0, 1, GAP_STARTS_COMPARED - 2, GAP_STARTS_COMPARED - 1, GAP_STARTS_COMPARED, length}) {
                 data += RandomBytes(random, values, count, std::max(0, length + extra)) + "x";
                 data += pattern.substr(1) + "x"; // one byte short
             }

@@ -76,12 +76,16 @@ intptr_t HostMatchWindow(LPCSTR className, LPCSTR title)
     return 0;
 }
 
+// A line of the list that names no declared call (a typo, a call since removed) stops the build.
+#define HOST_CALL_DECLARED(id, name) static_assert(sizeof(&name) != 0, #name " is declared");
+HOST_CALLS(HOST_CALL_DECLARED)
+#undef HOST_CALL_DECLARED
+
 const char *HostCallName(HostCall call)
 {
-    static const char *const names[HOST_CALL_COUNT] = {
-        "CreateFileA", "GetFileType",  "ReadFile",   "CloseHandle", "GlobalAlloc",
-        "GlobalLock",  "GlobalUnlock", "GlobalFree", "FindWindowA",
-    };
+#define HOST_CALL_NAME(id, name) #name,
+    static const char *const names[HOST_CALL_COUNT] = {HOST_CALLS(HOST_CALL_NAME)};
+#undef HOST_CALL_NAME
     return call >= 0 && call < HOST_CALL_COUNT ? names[call] : "?";
 }
 

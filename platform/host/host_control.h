@@ -8,18 +8,24 @@
 
 #include "host_win32.h"
 
-enum HostCall {
-    HOST_CREATE_FILE,
-    HOST_GET_FILE_TYPE,
-    HOST_READ_FILE,
-    HOST_CLOSE_HANDLE,
-    HOST_GLOBAL_ALLOC,
-    HOST_GLOBAL_LOCK,
-    HOST_GLOBAL_UNLOCK,
-    HOST_GLOBAL_FREE,
-    HOST_FIND_WINDOW,
-    HOST_CALL_COUNT
-};
+// Every call of the stand-in that a test can make fail and that the journal records, one line
+// each: the switch that names it, then its Win32 name. The enum, the names and the fault and journal
+// tables all follow from this list, so a new call is its declaration in host_win32.h, its body in
+// host_win32.cpp (which opens with HostEnter) and one line here.
+#define HOST_CALLS(CALL)                                                                           \
+    CALL(HOST_CREATE_FILE, CreateFileA)                                                            \
+    CALL(HOST_GET_FILE_TYPE, GetFileType)                                                          \
+    CALL(HOST_READ_FILE, ReadFile)                                                                 \
+    CALL(HOST_CLOSE_HANDLE, CloseHandle)                                                           \
+    CALL(HOST_GLOBAL_ALLOC, GlobalAlloc)                                                           \
+    CALL(HOST_GLOBAL_LOCK, GlobalLock)                                                             \
+    CALL(HOST_GLOBAL_UNLOCK, GlobalUnlock)                                                         \
+    CALL(HOST_GLOBAL_FREE, GlobalFree)                                                             \
+    CALL(HOST_FIND_WINDOW, FindWindowA)
+
+#define HOST_CALL_ENUMERATOR(id, name) id,
+enum HostCall { HOST_CALLS(HOST_CALL_ENUMERATOR) HOST_CALL_COUNT };
+#undef HOST_CALL_ENUMERATOR
 
 const char *HostCallName(HostCall call);
 

@@ -114,7 +114,8 @@ TEST(BestSearchLevel, IsWhatTheProcessorOffers)
     ASSERT_LT(BestSearchLevel(), SEARCH_LEVEL_COUNT);
     const char *expected = getenv("QZSETUP_EXPECTED_SEARCH_LEVEL");
     if (expected == nullptr)
-        GTEST_SKIP() << "no expected level for this processor; it offers " << SearchLevelName(BestSearchLevel());
+        GTEST_SKIP() << "checked on the emulated processors of the 32-bit tree; this one offers "
+                      << SearchLevelName(BestSearchLevel());
     EXPECT_EQ(expected, SearchLevelName(BestSearchLevel()));
     printf("figures: the processor offers the %s search kernel\n", SearchLevelName(BestSearchLevel()).c_str());
 }

@@ -54,8 +54,24 @@ pe_format() {
   x86_64-w64-mingw32-objdump -f "$1" 2>/dev/null | sed -n 's/.*file format //p'
 }
 
+# How long a wait on another process may take before it counts as failed, in seconds: far more
+# than it takes on an idle machine, because under make test's load (every tree's Wine programs at
+# once) a program can take many times as long to start. A wait ends as soon as its condition holds.
+WAIT_BOUND=120
+
+# wait_for SECONDS COMMAND...: runs the command every tenth of a second until it succeeds, or until
+# the seconds have passed (status 1).
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
 # hold_window HOLDER_EXE CLASS TITLE SCRATCH_DIR: opens the window and sets window_handle to its
-# handle in hex (0x%08X), or returns 1.
+# handle in hex (0x%08X), or returns 1 if the holder ends or the wait's bound passes first.
 hold_window() {
   local holder=$1 class=$2 title=$3 scratch=$4
   window_ready="$scratch/window.ready"
@@ -63,31 +79,28 @@ hold_window() {
   rm -f "$window_ready" "$window_stop"
   wine "$holder" "$class" "$title" "$(win_path "$window_ready")" "$(win_path "$window_stop")" &
   window_pid=$!
-  local tries
-  for tries in $(seq 100); do
-    if [[ -s "$window_ready" ]]; then
-      window_handle=$(tr -d '\r\n' < "$window_ready")
-      return 0
-    fi
-    kill -0 "$window_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "FAIL the window of class $class did not open"
+  wait_for "$WAIT_BOUND" window_opened_or_holder_gone
+  if [[ -s "$window_ready" ]]; then
+    window_handle=$(tr -d '\r\n' < "$window_ready")
+    return 0
+  fi
+  echo "FAIL the window of class $class did not open (the holder ended, or $WAIT_BOUND s passed)"
   window_handle=""
   return 1
 }
 
+window_opened_or_holder_gone() {
+  [[ -s "$window_ready" ]] || ! kill -0 "$window_pid" 2>/dev/null
+}
+
 # close_window_later FILE PATTERN: in the background, closes the held window one second after a
 # line matching PATTERN appears in FILE (a host's report that it has looked and now waits), so that
-# a host sees the window open first and then closing while it waits. Gives up after 30 seconds.
-# FILE must not exist yet, or hold no such line.
+# a host sees the window open first and then closing while it waits. Gives up when the wait's bound
+# passes. FILE must not exist yet, or hold no such line.
 close_window_later() {
   local file=$1 pattern=$2 stop=$window_stop
   (
-    for _ in $(seq 300); do
-      grep -qa "$pattern" "$file" 2>/dev/null && break
-      sleep 0.1
-    done
+    wait_for "$WAIT_BOUND" grep -qa "$pattern" "$file" 2>/dev/null
     sleep 1
     touch "$stop"
   ) &

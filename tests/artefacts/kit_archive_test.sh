@@ -13,6 +13,7 @@ bin64=$3
 version=$4
 name=qzsetup-$version
 . "$source_dir/tests/win/kit_checks.sh"
+need_x64_tree "$bin64"
 cd "$source_dir"
 
 make_scratch

@@ -15,6 +15,7 @@ version=$4
 gate=$5
 archive=qzsetup-$version
 . "$source_dir/tests/win/kit_checks.sh"
+need_x64_tree "$bin64"
 cd "$source_dir"
 
 make_scratch

@@ -30,6 +30,17 @@ finish() {
   [[ $checks_failed -eq 0 && $checks_passed -gt 0 ]]
 }
 
+# The status with which a script tells ctest it skipped (SKIP_RETURN_CODE in the CMake files).
+SKIP_STATUS=77
+
+# need_x64_tree X64_BIN_DIR: the checks of the kit take the x64 tree's binaries too; without them
+# the script skips with one line that names the tree to build, rather than failing on a missing file.
+need_x64_tree() {
+  [[ -f $1/QZSETUP.dll ]] && return 0
+  echo "skipped: needs the x64 tree built first (scripts/dev.sh win64): $1 holds no QZSETUP.dll"
+  exit "$SKIP_STATUS"
+}
+
 # header_code NAME: the value qzsetup.h defines for NAME, so that scripts spell no code again.
 header_code() {
   sed -n "s/^#define $1 (\{0,1\}\(-\{0,1\}[0-9]*\).*/\1/p" "$source_dir/include/qzsetup.h"

@@ -2,6 +2,8 @@
 # make dist  builds dist/ and its archive only
 # make test  installs what is missing, builds the host and Windows trees and runs every test, then the
 #            tables that depend on the gate phrase again with another phrase
+# make check TREE=NAME [TEST=REGEX]  the developer loop (scripts/dev.sh): configures the tree if it
+#            needs it, rebuilds it and runs its tests, or those whose names match REGEX
 # make fuzz  runs the fuzzer for FUZZ_SECONDS (default 600), growing its corpus in the build folder
 # make bench measures the file text search of both DLLs and each search kernel against the ReadFile
 #            ceiling and a plain shift-or under Wine (a few minutes), into build/bench/results.md;
@@ -13,9 +15,9 @@
 # make sign  signs the binaries in dist/ (both DLLs, both qzcall.exe) and writes SHA256SUMS and the
 #            archive afresh; takes QZSETUP_SIGN_PKCS12 and QZSETUP_SIGN_PASSWORD (optional:
 #            QZSETUP_SIGN_TIMESTAMP_URL), and refuses without them, changing nothing
-.PHONY: all deps dist test fuzz bench sign clean
+.PHONY: all deps dist test check fuzz bench sign clean
 
-export GATE_PHRASE FUZZ_SECONDS BENCH_MB BENCH_REPEATS BENCH_KERNEL QZSETUP_BUILD
+export GATE_PHRASE FUZZ_SECONDS BENCH_MB BENCH_REPEATS BENCH_KERNEL QZSETUP_BUILD TREE TEST
 
 all: dist
 	xvfb-run -a bash scripts/demo.sh
@@ -27,7 +29,10 @@ dist: deps
 	bash scripts/build-dist.sh
 
 test: deps
-	xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/run-tests.sh
+	bash scripts/run-tests.sh
+
+check: deps
+	bash scripts/dev.sh "$$TREE" $${TEST:+"$$TEST"}
 
 fuzz: deps
 	bash scripts/fuzz.sh

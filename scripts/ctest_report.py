@@ -7,6 +7,7 @@ block is printed at the end.
   ctest_report.py tree SUMMARY TREE JUNIT   reports one tree's run
   ctest_report.py broken SUMMARY TREE WHY   records a tree that failed before its tests ran
   ctest_report.py close SUMMARY             the closing block, ending in "N passed, N failed, N skipped"
+  ctest_report.py skips JUNIT               each skipped test of a run with the reason it gives
 """
 import os
 import re
@@ -74,6 +75,16 @@ def report_tree(summary, tree, junit):
     print(f"{tree}: {passed} passed, {failed} failed, {skipped} skipped")
 
 
+def report_skips(junit):
+    try:
+        cases = ElementTree.parse(junit).getroot().iter("testcase")
+        for case in cases:
+            if case.get("status") in ("notrun", "disabled"):
+                print(f"skipped {case.get('name')}: {skip_reason(case.findtext('system-out') or '')}")
+    except (OSError, ElementTree.ParseError):
+        pass
+
+
 def record_broken(summary, tree, why):
     with open(summary, "a", encoding="utf-8") as out:
         out.write(f"fail\t{tree}\t(the tree)\t{why}\n")
@@ -122,6 +133,8 @@ def main():
         report_tree(*sys.argv[2:])
     elif command == "broken" and len(sys.argv) == 5:
         record_broken(*sys.argv[2:])
+    elif command == "skips" and len(sys.argv) == 3:
+        report_skips(sys.argv[2])
     elif command == "close" and len(sys.argv) == 3:
         close(sys.argv[2])
     else:

@@ -2,8 +2,8 @@
 # Every test: each tree of scripts/trees.sh in turn (the host trees: the unit tests over the
 # stand-in, plain with valgrind, under sanitizers and the fuzzer, and as a 32-bit program under
 # emulated processors; the two Windows trees under Wine; the tables that depend on the gate phrase
-# again with another phrase), all with the gate phrase GATE_PHRASE or the default. Meant to run
-# under one xvfb-run, so that every Wine process shares one display.
+# again with another phrase), all with the gate phrase GATE_PHRASE or the default. Runs itself under
+# one xvfb-run, so that every Wine process shares one display.
 # Prints little on success: a line per tree, the figures the tests print, a closing block with each
 # tree's counts and the reason for every skip. A failed test is shown by name with its own output.
 # Ends with one line, alone: N passed, N failed, N skipped.
@@ -11,6 +11,7 @@
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/trees.sh"
+under_display "scripts/$(basename "$0")" "$@"
 
 summary=$build/test-summary.tsv
 mkdir -p "$build"

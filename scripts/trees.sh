@@ -84,3 +84,11 @@ build_tree() {
     return 1
   }
 }
+
+# under_display SCRIPT ARGS...: Wine's programs need an X display; a script that runs them starts
+# itself again under its own X server (xvfb-run picks a free display), one for all of its programs,
+# at the depth and size that the window tests expect. Returns at once when already under it.
+under_display() {
+  [[ -n ${QZSETUP_UNDER_DISPLAY:-} ]] && return 0
+  QZSETUP_UNDER_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$@"
+}

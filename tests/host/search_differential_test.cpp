@@ -7,6 +7,7 @@
 // next is unmapped, so any load past them faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ using search_cases::CHUNK;
 using search_cases::GATE;
 
 const int LONGEST = SPREAD_TEXT_LONGEST;
+// Most random trials search a few thousand bytes, where the kernels' start and tail are most of the
+// work; never more than the chunk that the block holds.
+const int SHORT_DATA = std::min(3000, CHUNK);
 
 // ScanChunks done the literal way over a file's content, with the one block reused so that stale
 // bytes linger.
@@ -99,7 +103,7 @@ const char *FindFromStage(const char *bytes, int length, const std::string &patt
 void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what,
                           int level)
 {
-    GuardedBytes guarded(SEARCH_BUFFER_SIZE);
+    GuardedBytes guarded(data.size());
     std::vector<int> next = NextOccurrences(data, pattern);
     const char *bytes = guarded.Place(data);
     const std::vector<int> stages = EntryStages(level);
@@ -176,7 +180,7 @@ TEST_P(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
             std::mt19937 random(seed);
             int kind = static_cast<int>(random() % 10);
             int size = trial % 8 == 0 ? CHUNK - static_cast<int>(random() % 64)
-                                      : static_cast<int>(random() % 3000);
+                                      : static_cast<int>(random() % SHORT_DATA);
             std::string data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
             std::string pattern = RandomPattern(random, data, length);
 

@@ -1,5 +1,5 @@
 // Command 1000: does a file hold a text, spread out with one space between its characters, within
-// one NUL-separated piece of one 32,768-byte chunk of the file.
+// one NUL-separated piece of one chunk of the file (SEARCH_CHUNK_SIZE bytes, below).
 #ifndef QZSETUP_FILE_SEARCH_H
 #define QZSETUP_FILE_SEARCH_H
 

@@ -143,7 +143,7 @@ int main()
     SIZE_T after = PrivateBytes();
     CHECK_EQ(0, wrong, "wrong answers over %d searches", WARM_UP + SEARCHES);
     CHECK_EQ(0, undeletable, "fresh files that could not be deleted right after their search");
-    // A leak of the block a search holds (32 KB) would pass this many
+    // A leak of the block a search holds (a chunk and its spare bytes) would pass this many
     // times over in 20,000 searches; the allowance absorbs the allocator's own page-sized moves.
     CHECK_EQ(1, after <= before + 64 * 1024, "private bytes grew from %lu to %lu",
              (unsigned long)before, (unsigned long)after);

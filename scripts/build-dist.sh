@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds dist/, the kit for installer authors, and its archive dist/qzsetup-VERSION.zip: the two
-# Windows trees (the 32-bit DLL and the x64 twin, each with its import library, qzcall and the Win32
-# test programs), then the kit laid out.
+# Windows trees of scripts/trees.sh (the 32-bit DLL and the x64 twin, each with its import library,
+# qzcall and the Win32 test programs), then the kit laid out. QZSETUP_CMAKE_ARGS, if set, are passed
+# on to both configures.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-for arch in i686:win x86_64:win64; do
-  tree=$build/${arch#*:}
-  cmake --no-warn-unused-cli -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-${arch%%:*}.cmake \
-    "${build_settings[@]}" ${QZSETUP_CMAKE_ARGS:-} >/dev/null
-  cmake --build "$tree" -j "$(nproc)" >/dev/null
+. "$(dirname "$0")/trees.sh"
+for tree in win win64; do
+  # shellcheck disable=SC2086 # the extra arguments are split as the caller wrote them
+  configure_tree "$tree" ${QZSETUP_CMAKE_ARGS:-}
+  cmake --build "$build/$tree" -j "$(nproc)" >/dev/null
 done
 
 rm -rf dist

@@ -60,13 +60,13 @@ tree_settings() {
   esac
 }
 
-# configure_tree NAME: configures the tree with build_settings and its own arguments, unless it was
-# last configured with exactly these (a changed CMakeLists.txt is cmake --build's to notice). Quiet
-# but for what cmake says on its error stream.
+# configure_tree NAME [CMAKE_ARGS...]: configures the tree with build_settings, its own arguments and
+# any given, unless it was last configured with exactly these (a changed CMakeLists.txt is cmake
+# --build's to notice). Quiet but for what cmake says on its error stream.
 configure_tree() {
   tree_settings "$1" || return 1
   local dir=$build/$1 args
-  args=("${build_settings[@]}" "${tree_args[@]}")
+  args=("${build_settings[@]}" "${tree_args[@]}" "${@:2}")
   if [[ -f $dir/CMakeCache.txt && -f $dir/configured-with && "$(<"$dir/configured-with")" == "${args[*]}" ]]; then
     return 0
   fi

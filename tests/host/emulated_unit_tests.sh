@@ -10,7 +10,7 @@ QZSETUP_EXPECTED_SEARCH_LEVEL=$level qemu-i386 -cpu "$cpu" "$program" --gtest_br
 status=$?
 [[ $status -eq 0 ]] || tail -n 60 "$log"
 offered=$(sed -n 's/^figures: the processor offers the \(.*\) search kernel$/\1/p' "$log")
-summary=$(grep -E '^\[  (PASSED|FAILED)  \]|tests? ran' "$log" | paste -sd ';' -)
+summary=$(grep -E '^\[  (PASSED|FAILED)  \]|tests? ran' "$log" | paste -sd ';' - | sed 's/;/; /g')
 echo "figures: qemu-i386 -cpu $cpu: offers ${offered:-no level} (expected $level); ${summary:-no summary: the program died} (exit status $status)"
 rm -f "$log"
 exit $status

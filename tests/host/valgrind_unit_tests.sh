@@ -10,7 +10,7 @@ valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,
 status=$?
 [[ $status -eq 0 ]] || cat "$log"
 summary=$(grep -E '^==[0-9]+== +(ERROR SUMMARY|in use at exit)' "$log" | sed -E 's/^==[0-9]+== +//' |
-  sed ':a;N;$!ba;s/\n/; /g')
+  paste -sd ';' - | sed 's/;/; /g')
 echo "figures: valgrind memcheck: $summary"
 rm -f "$log"
 exit $status

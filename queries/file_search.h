@@ -21,6 +21,7 @@ static_assert(SPREAD_TEXT_LONGEST < SPREAD_TEXT_SIZE, "the spread form of a whol
 // spare bytes hold the terminator after the last piece, with room left for wide loads.
 const int SEARCH_CHUNK_SIZE = 32768;
 const int SEARCH_BUFFER_SIZE = SEARCH_CHUNK_SIZE + 16;
+static_assert(SEARCH_CHUNK_SIZE >= SPREAD_TEXT_LONGEST, "a chunk holds the longest spread text");
 
 // Writes text with a space after every byte but the last into spread (SPREAD_TEXT_SIZE bytes) and
 // returns the text's length.

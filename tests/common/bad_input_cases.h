@@ -85,11 +85,20 @@ inline std::vector<std::string> HighTexts()
     return texts;
 }
 
+// Each text after a NUL; one that would cross into the next chunk starts that chunk instead, so
+// that every row finds its text whatever the chunk size.
 inline std::string FixtureContent()
 {
-    std::string content = "head" + std::string(1, '\0') + search_cases::Spread(LongestText());
-    for (const std::string &text : HighTexts())
-        content += std::string(1, '\0') + search_cases::Spread(text);
+    std::string content = "head";
+    std::vector<std::string> texts = HighTexts();
+    texts.insert(texts.begin(), LongestText());
+    for (const std::string &text : texts) {
+        std::string piece = std::string(1, '\0') + search_cases::Spread(text);
+        size_t room = search_cases::CHUNK - content.size() % search_cases::CHUNK;
+        if (piece.size() > room)
+            content.append(room, '\0');
+        content += piece;
+    }
     return content;
 }
 

@@ -179,7 +179,7 @@ TEST_P(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
             unsigned seed = static_cast<unsigned>(length * 1000 + trial);
             std::mt19937 random(seed);
             int kind = static_cast<int>(random() % 10);
-            int size = trial % 8 == 0 ? CHUNK - static_cast<int>(random() % 64)
+            int size = trial % 8 == 0 ? CHUNK - static_cast<int>(random() % std::min(64, CHUNK))
                                       : static_cast<int>(random() % SHORT_DATA);
             std::string data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
             std::string pattern = RandomPattern(random, data, length);

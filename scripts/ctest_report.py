@@ -59,11 +59,12 @@ def report_tree(summary, tree, junit):
                 out.write(f"skip\t{tree}\t{name}\t{skip_reason(output)}\n")
             else:
                 failed += 1
+                # ctest's message is empty for a plain failure, and says so for a timeout or a crash.
                 failure = case.find("failure")
-                why = failure.get("message") if failure is not None else status
+                why = (failure.get("message") or "") if failure is not None else status
                 out.write(f"fail\t{tree}\t{name}\t{why}\n")
                 lines = output.rstrip("\n").splitlines()
-                print(f"---- FAILED {name} ({why}), its output:")
+                print(f"---- FAILED {name}{f' ({why})' if why else ''}, its output:")
                 if len(lines) > OUTPUT_LINES:
                     print(f"[the first {len(lines) - OUTPUT_LINES} lines are in "
                           f"{os.path.dirname(os.path.abspath(junit))}/Testing/Temporary/LastTest.log]")
@@ -118,7 +119,7 @@ def close(summary):
     for tree, (passed, failed, skipped) in trees.items():
         print(f"{tree:<{width}}  {passed} passed, {failed} failed, {skipped} skipped")
         for name, why in fails.get(tree, []):
-            print(f"  failed {name}: {why}")
+            print(f"  failed {name}{f': {why}' if why else ''}")
         for reason, names in skips.get(tree, {}).items():
             count = f"{len(names)} " if len(names) > 1 else ""
             print(f"  skipped {count}{pattern_of(names)}: {reason}")

@@ -40,7 +40,9 @@ def report_tree(summary, tree, junit):
     try:
         cases = ElementTree.parse(junit).getroot().iter("testcase")
     except (OSError, ElementTree.ParseError) as error:
-        record_broken(summary, tree, f"no test results ({error})")
+        why = f"no test results ({error})"
+        record_broken(summary, tree, why)
+        print(f"{tree}: {why}")
         return
     passed = failed = skipped = 0
     figures = []
@@ -88,7 +90,7 @@ def report_skips(junit):
 
 def record_broken(summary, tree, why):
     with open(summary, "a", encoding="utf-8") as out:
-        out.write(f"fail\t{tree}\t(the tree)\t{why}\n")
+        out.write(f"fail\t{tree}\t\t{why}\n")
         out.write(f"tree\t{tree}\t0\t1\t0\n")
 
 
@@ -119,7 +121,10 @@ def close(summary):
     for tree, (passed, failed, skipped) in trees.items():
         print(f"{tree:<{width}}  {passed} passed, {failed} failed, {skipped} skipped")
         for name, why in fails.get(tree, []):
-            print(f"  failed {name}{f': {why}' if why else ''}")
+            if not name:
+                print(f"  {why}")  # the tree itself
+            else:
+                print(f"  failed {name}{f': {why}' if why else ''}")
         for reason, names in skips.get(tree, {}).items():
             count = f"{len(names)} " if len(names) > 1 else ""
             print(f"  skipped {count}{pattern_of(names)}: {reason}")

@@ -49,7 +49,7 @@ tree_settings() {
       tree_title="Windows tests under Wine: the 32-bit DLL, the kit and its signing" ;;
     host-phrase)
       tree_args=("-DQZSETUP_GATE_PHRASE=$(other_gate_phrase)") tree_targets=(--target qzsetup_unit_tests)
-      tree_tests=(-E '^valgrind')
+      tree_tests=(-E '^(valgrind|scripts)\.')
       tree_title="host tables with the gate phrase \"$(other_gate_phrase)\"" ;;
     win-phrase)
       tree_args=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake "-DQZSETUP_GATE_PHRASE=$(other_gate_phrase)")

@@ -7,8 +7,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define WINAPI
-
 typedef int BOOL;
 typedef uint32_t DWORD;
 typedef unsigned int UINT;

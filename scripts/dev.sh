@@ -2,7 +2,7 @@
 # The developer loop: configures one tree of scripts/trees.sh if it needs it (the settings make test
 # uses), always rebuilds it, then runs its tests, or those whose names match TEST-REGEX (a ctest -R
 # regex): under Wine, in make test's prefix, for the Windows trees. Tests that take another tree
-# (the kit checks of the win tree take win64's binaries) get that tree rebuilt first.
+# (the kit checks of the win tree take win64's binaries) get that tree rebuilt too.
 #   scripts/dev.sh TREE [TEST-REGEX]        (make check TREE=... TEST=...)
 #   e.g. scripts/dev.sh host 'SearchTable'  scripts/dev.sh win 'wine\.qzcall'
 set -uo pipefail
@@ -24,12 +24,15 @@ chosen=("${tree_tests[@]}")
 
 echo "== $tree: building"
 build_tree "$tree" || exit 1
-# Tests labelled x64_tree take the x64 tree's binaries: rebuild it too, lest they check stale ones.
-if ctest --test-dir "$build/$tree" -N -L '^x64_tree$' "${chosen[@]}" | grep -q 'Total Tests: [1-9]'; then
-  echo "== win64: building, for the tests that take its binaries"
-  build_tree win64 || exit 1
-  tree_settings "$tree"
-fi
+# A test labelled needs_OTHER takes the binaries of the tree OTHER: that tree is rebuilt too, lest
+# the test check stale ones.
+for other in "${trees[@]}"; do
+  if ctest --test-dir "$build/$tree" -N -L "^needs_$other\$" "${chosen[@]}" | grep -q 'Total Tests: [1-9]'; then
+    echo "== $other: building, for the tests that take its binaries"
+    build_tree "$other" || exit 1
+  fi
+done
+tree_settings "$tree"
 
 echo "== $tree: $tree_title${regex:+, those matching $regex}"
 [[ $tree_wine -eq 1 ]] && wine_ready

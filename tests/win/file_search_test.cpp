@@ -139,16 +139,19 @@ DWORD WINAPI CallOnWorker(LPVOID parameter)
     return 0;
 }
 
+// How long a search on a device may take before it counts as waiting on it: far beyond the few
+// milliseconds it takes, so that a loaded machine does not fail it; one that waits never returns.
+const DWORD DEVICE_BOUND_MS = 60000;
+
 // Runs the search on a worker thread and gives its milliseconds, or -1 when it has not come back
-// within the bound: a search that waits on a device never would.
+// within the bound.
 long TimedSearch(QZSETUP_API_PROC api, const std::string &name, const char *text, int32_t *answer,
                  DWORD *reason)
 {
-    const DWORD BOUND_MS = 5000;
     DeviceCall *call = new DeviceCall{api, name + "," + GATE + "," + text, -1, 0xDEAD};
     DWORD start = GetTickCount();
     HANDLE worker = CreateThread(NULL, 0, CallOnWorker, call, 0, NULL);
-    if (worker == NULL || WaitForSingleObject(worker, BOUND_MS) != WAIT_OBJECT_0)
+    if (worker == NULL || WaitForSingleObject(worker, DEVICE_BOUND_MS) != WAIT_OBJECT_0)
         return -1; // the worker and its call are left to the end of the process
     long elapsed = static_cast<long>(GetTickCount() - start);
     CloseHandle(worker);
@@ -169,7 +172,8 @@ void RunDevices(QZSETUP_API_PROC api)
     int32_t answer = -1;
     DWORD reason = 0;
     long elapsed = TimedSearch(api, pipe, "Ready", &answer, &reason);
-    CHECK_EQ(1, elapsed >= 0, "a named pipe nobody writes to: the call has not returned within 5 s");
+    CHECK_EQ(1, elapsed >= 0, "a named pipe nobody writes to: the call has not returned within %lu ms",
+             (unsigned long)DEVICE_BOUND_MS);
     CHECK_EQ(0, answer, "a named pipe nobody writes to");
     CHECK_EQ(SETUP_ERROR_NOT_A_FILE, reason, "a named pipe nobody writes to: the reason");
     printf("figures: file_search_test: a named pipe nobody writes to answered %ld in %ld ms\n", (long)answer,
@@ -181,7 +185,8 @@ void RunDevices(QZSETUP_API_PROC api)
     for (const char *device : devices) {
         answer = -1;
         elapsed = TimedSearch(api, device, "", &answer, &reason);
-        CHECK_EQ(1, elapsed >= 0, "%s: the call has not returned within 5 s", device);
+        CHECK_EQ(1, elapsed >= 0, "%s: the call has not returned within %lu ms", device,
+                 (unsigned long)DEVICE_BOUND_MS);
         CHECK_EQ(0, answer, "%s, empty text", device);
         // Opened, it is no disk file; where this process cannot open it at all (CON without a
         // console), the reason is the open's own code.

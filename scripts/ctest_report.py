@@ -44,6 +44,12 @@ def report_tree(summary, tree, junit):
         record_broken(summary, tree, why)
         print(f"{tree}: {why}")
         return
+    cases = list(cases)
+    if not cases:
+        # A tree whose tests were not found, or a regex that chose none, has tested nothing.
+        record_broken(summary, tree, "no tests ran")
+        print(f"{tree}: no tests ran")
+        return
     passed = failed = skipped = 0
     figures = []
     with open(summary, "a", encoding="utf-8") as out:

@@ -99,6 +99,10 @@ with tempfile.TemporaryDirectory() as scratch:
 
     status, printed = run("tree", summary, "gone", os.path.join(scratch, "missing.xml"))
     check("a run without results counts as a failure", True, "gone\t0\t1\t0\n" in open(summary).read())
+    with open(junit, "w", encoding="utf-8") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)" tests="0"></testsuite>\n')
+    status, printed = run("tree", summary, "none", junit)
+    check("a run of no tests counts as a failure", True, "none\t0\t1\t0\n" in open(summary).read())
 
 print(f"ctest_report_test: {failures} checks failed")
 sys.exit(1 if failures else 0)

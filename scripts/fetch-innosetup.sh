@@ -26,6 +26,13 @@ matches() {
 }
 
 mkdir -p "$dest"
+# Tests that run at once each ask for the compiler: one fetches and unpacks it while the others wait
+# (with a generous bound), then find it there. Without the lock two downloads write one file.
+exec 9>"$dest/.lock"
+if ! flock -w 600 9; then
+  echo "fetch-innosetup: another fetch into $dest held its lock for 600 s" >&2
+  exit 1
+fi
 if ! matches "$tarball"; then
   curl -fsSL --retry 3 -o "$tarball.part" "$url"
   if ! matches "$tarball.part"; then

@@ -110,7 +110,9 @@ def main(dll, map_path, baseline, kernel_args):
     placed = ", ".join(f"{counts[(kind, place)]} {NAMES[kind]} {where[place]}"
                        for kind in NAMES for place in where if counts[(kind, place)])
     verdict = "each where it may be" if misplaced == 0 else f"{misplaced} misplaced"
-    print(f"figures: vector code ({baseline} baseline): {total} instructions; {placed or 'no vector ones'}; {verdict}")
+    # Two lines, so that neither outgrows what make test's report keeps to.
+    print(f"figures: vector code ({baseline} baseline): {total} instructions, {verdict}")
+    print(f"figures: vector code placed: {placed or 'no vector ones'}")
     if sum(counts[(kind, "sse2")] for kind in NAMES) == 0:
         print("FAIL no vector instruction in the SSE2 kernel: is the map the DLL's?")
         return 1

@@ -42,10 +42,11 @@ extern "C" {
 #define SETUP_ERROR_NOT_A_FILE 50     /* ERROR_NOT_SUPPORTED: the name is a device or a pipe */
 
 /* Refusals of the include files (qzsetup.nsh, qzsetup.iss) and of QzSetupAnsiFileName, which turn
- * a UTF-16 name into ANSI before the DLL sees it; the DLL itself never gives them, and when they
- * are given the DLL was not called. */
-#define SETUP_ERROR_NO_ANSI_NAME 1113  /* ERROR_NO_UNICODE_TRANSLATION: the name has no exact ANSI
-                                          form, not even its short (8.3) one */
+ * a UTF-16 name into ANSI before the DLL sees it; the DLL itself never gives them, and it did not
+ * search. */
+#define SETUP_ERROR_NO_ANSI_NAME 1113  /* ERROR_NO_UNICODE_TRANSLATION: the file name has no exact
+                                          ANSI form, not even its short (8.3) one; or the include
+                                          files' text has none (the file was opened, not read) */
 #define SETUP_ERROR_NAME_TOO_LONG 206  /* ERROR_FILENAME_EXCED_RANGE: its ANSI form, short form
                                           included, does not fit the file name field */
 

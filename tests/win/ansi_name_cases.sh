@@ -7,6 +7,7 @@
 # the query's fields) and writes one line per row it ran, "name<TAB>answer<TAB>reason", after a
 # first line "acp<TAB>its GetACP". Queries:
 #   text  PATH MARKER        FileHasText of the file (its Windows path) for the marker
+#   marker PATH MARKER       the same, for a marker outside the ANSI code page (no C host runs it)
 #   find  CLASS TITLE        FindWindow
 #   wait  CLASS TITLE MS     WaitWindowClosed with that timeout
 # A host that has no window lookups (the C helper) runs the text rows only.
@@ -29,9 +30,9 @@ ansi_name_title_size=$(sed -n 's/^const int FIND_WINDOW_TITLE_SIZE = \([0-9]*\);
                          "$source_dir/queries/window_lookup.h")
 ansi_name_title_too_long=$(printf 'T%.0s' $(seq "$ansi_name_title_size"))
 
-# name|query|fixture or class|path or title|timeout|answer|reason. A text row's fixture is marked
-# (the file holds the marker spread out), unmarked (it holds it plain) or none (no such file); a
-# window row's answer "window" is the handle of the window held open.
+# name|query|fixture or class|path or title|timeout or marker|answer|reason. A text row's fixture is
+# marked (the file holds the marker spread out), unmarked (it holds it plain) or none (no such
+# file); a window row's answer "window" is the handle of the window held open.
 ansi_name_cases=(
   "chinese_folder|text|marked|安装数据/app.cfg||1|0"
   "cyrillic_folder|text|marked|Данные/app.cfg||1|0"
@@ -45,6 +46,10 @@ ansi_name_cases=(
   "missing_file_cyrillic_folder|text|none|Данные/missing.cfg||0|2"
   "missing_file_emoji_folder|text|none|Pkg📦/missing.cfg||0|2"
   "missing_file_long_path|text|none|$ansi_name_long/$ansi_name_long/$ansi_name_long/missing.cfg||0|2"
+  # Best fit spells this marker as the one the file holds: no answer but 0 is right, and the file
+  # is still opened, so that a missing one keeps its reason.
+  "marker_with_no_ansi_form|marker|marked|Arvo/app.cfg|Mīgrated|0|$(header_code SETUP_ERROR_NO_ANSI_NAME)"
+  "marker_with_no_ansi_form_file_missing|marker|none|Данные/missing.cfg|Mīgrated|0|2"
   "find_by_title|find||$ansi_name_title||window|0"
   "find_by_class|find|$ansi_name_class|||window|0"
   "find_by_both|find|$ansi_name_class|$ansi_name_title||window|0"
@@ -66,13 +71,14 @@ make_ansi_name_cases() {
   : > "$cases"
   for row in "${ansi_name_cases[@]}"; do
     IFS='|' read -r name query a b c answer reason <<<"$row"
-    if [[ $query == text ]]; then
+    if [[ $query == text || $query == marker ]]; then
       mkdir -p "$(dirname "$root/$b")"
       case $a in
         marked) printf 'settings\0%s\0' "$(sed 's/./& /g; s/ $//' <<<"$ansi_name_marker")" > "$root/$b" ;;
         unmarked) printf 'settings\0%s\0' "$ansi_name_marker" > "$root/$b" ;;
       esac
-      printf '%s\ttext\t%s\t%s\t\n' "$name" "$(win_path "$root/$b")" "$ansi_name_marker" >> "$cases"
+      printf '%s\t%s\t%s\t%s\t\n' "$name" "$query" "$(win_path "$root/$b")" "${c:-$ansi_name_marker}" \
+        >> "$cases"
     else
       printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$query" "$a" "$b" "$c" >> "$cases"
     fi

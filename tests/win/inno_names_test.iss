@@ -45,7 +45,7 @@ function RunRow(const Fields: TArrayOfString): String;
 var
   Answer: Integer;
 begin
-  if Fields[1] = 'text' then
+  if (Fields[1] = 'text') or (Fields[1] = 'marker') then
     Answer := Ord(QzSetupFileHasText(Fields[2], Fields[3]))
   else if Fields[1] = 'find' then
     Answer := QzSetupFindWindow(Fields[2], Fields[3])

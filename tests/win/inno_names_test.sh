@@ -46,7 +46,7 @@ for code_page in 1252 932; do
       "/LOG=$(win_path "$log")"
     # Exit code 1: InitializeSetup said no, after the rows.
     check "code page $code_page: the setup runs every row and stops (exit code 1)" 1 $?
-    check_ansi_name_results inno "$code_page" "$scratch/results-$code_page.txt" "text find wait"
+    check_ansi_name_results inno "$code_page" "$scratch/results-$code_page.txt" "text marker find wait"
   fi
   release_window
 done

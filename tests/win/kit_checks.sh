@@ -95,7 +95,8 @@ hold_window() {
     window_handle=$(tr -d '\r\n' < "$window_ready")
     return 0
   fi
-  echo "FAIL the window of class $class did not open (the holder ended, or $WAIT_BOUND s passed)"
+  # Counted, so that a script whose window rows are skipped for want of a window cannot pass.
+  check "the window of class $class opens within $WAIT_BOUND s, its holder still running" yes no
   window_handle=""
   return 1
 }

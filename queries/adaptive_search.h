@@ -58,28 +58,8 @@ int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
         BuildShiftOrMasks(plan);
     const uint64_t *masks = plan.masks;
     const int m = plan.pattern.length;
-    if (sizeof(void *) == 8) {
-        // 64-bit code: the same steps in a general register, which is quicker there.
-        uint64_t state = ~static_cast<uint64_t>(0);
-        int j = start;
-        for (; j + 4 <= length; j += 4) {
-            state = state << 4 | masks[text[j]] << 3 | masks[text[j + 1]] << 2 | masks[text[j + 2]] << 1 |
-                    masks[text[j + 3]];
-            const unsigned ended = static_cast<unsigned>(state >> (m - 1)) & 15;
-            if (ended != 15) {
-                int d = 3;
-                while ((ended >> d & 1) != 0)
-                    d--;
-                return j + 3 - d - m + 1;
-            }
-        }
-        for (; j < length; j++) {
-            state = state << 1 | masks[text[j]];
-            if ((state >> (m - 1) & 1) == 0)
-                return j - m + 1;
-        }
-        return -1;
-    }
+    if (sizeof(void *) == 8) // 64-bit code: the same steps in a general register, quicker there
+        return ShiftOrInRegister<uint64_t>(text, start, length, plan);
     const __m128i toLast = _mm_cvtsi32_si128(m - 1);
     __m128i state = _mm_set1_epi8(-1);
     int j = start;

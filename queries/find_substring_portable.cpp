@@ -15,51 +15,13 @@ uint32_t ZeroBytes(uint32_t word)
     return ~(((word & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | word) & 0x80808080u;
 }
 
-// Shift-or over text[start, length): bit q of the state is 0 while the last q + 1 bytes read equal
-// the pattern's first q + 1. Starting afresh at start finds only occurrences that begin there or
-// later, which is all the filter left unsearched. The masks leave every bit from the pattern's
-// length up clear, so those bits only carry bit length - 1 upwards: after a step of four bytes,
-// bits length - 1 to length + 2 tell whether an occurrence ended at each of them. The four masks
-// combine apart from the state, which waits on two operations every four bytes rather than two
-// every byte. A pattern of up to 29 bytes keeps its state in one 32-bit register.
-template <typename State>
-int ShiftOr(const unsigned char *text, int start, int length, const SearchPlan &plan)
-{
-    const int m = plan.pattern.length;
-    const uint64_t *masks = plan.masks;
-    State state = ~static_cast<State>(0);
-    int j = start;
-    // A 64-bit state in 32-bit code takes pairs of instructions for every shift: there one byte a
-    // step is as quick.
-    const bool fourBytes = sizeof(State) <= sizeof(void *);
-    for (; fourBytes && j + 4 <= length; j += 4) {
-        const State step = static_cast<State>(masks[text[j]]) << 3 | static_cast<State>(masks[text[j + 1]]) << 2 |
-                           static_cast<State>(masks[text[j + 2]]) << 1 | static_cast<State>(masks[text[j + 3]]);
-        state = state << 4 | step;
-        const unsigned ended = static_cast<unsigned>(state >> (m - 1)) & 15;
-        if (ended != 15) {
-            // Bit d clear: an occurrence ended at byte j + 3 - d; the highest is the earliest.
-            int d = 3;
-            while ((ended >> d & 1) != 0)
-                d--;
-            return j + 3 - d - m + 1;
-        }
-    }
-    for (; j < length; j++) {
-        state = state << 1 | static_cast<State>(masks[text[j]]);
-        if ((state >> (m - 1) & 1) == 0)
-            return j - m + 1;
-    }
-    return -1;
-}
-
 int ShiftOrFrom(const unsigned char *text, int start, int length, SearchPlan &plan)
 {
     if (!plan.masksBuilt)
         BuildShiftOrMasks(plan);
     if (plan.pattern.length + 3 <= 32)
-        return ShiftOr<uint32_t>(text, start, length, plan);
-    return ShiftOr<uint64_t>(text, start, length, plan);
+        return ShiftOrInRegister<uint32_t>(text, start, length, plan);
+    return ShiftOrInRegister<uint64_t>(text, start, length, plan);
 }
 
 // The rare pair, four starts at a time: the first occurrence, or where it gave up.

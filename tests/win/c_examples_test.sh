@@ -69,16 +69,12 @@ check "loaded_call alone: no DLL beside it, none taken from the current folder" 
 check "loaded_call alone: its message names the full path" yes \
   "$(grep -qF "cannot load $(win_path "$scratch/alone")\QZSETUP.dll" "$scratch/alone.err" && echo yes || echo no)"
 
-# The conversion alone, in a program of this tree's machine. ansi_code_page comes with the scripts'
-# common settings; the Wine prefix stays the one this test was started with.
+# The conversion alone, in a program of this tree's machine.
 host=c32
 [[ $(pe_format "$bin/ansi_file_name_test.exe") == pei-x86-64 ]] && host=c64
 make_ansi_name_cases "$scratch/names" "$scratch/cases.txt"
-prefix=$WINEPREFIX
-. "$source_dir/scripts/common.sh"
-export WINEPREFIX=$prefix
 for code_page in 1252 932; do
-  ansi_code_page "$code_page" || { check "code page $code_page: its locale is made" yes no; continue; }
+  use_code_page "$code_page" || continue
   wine "$bin/ansi_file_name_test.exe" "$(win_path "$scratch/cases.txt")" > "$scratch/results-$code_page.txt"
   check "$host, code page $code_page: ansi_file_name_test runs (exit code 0)" 0 $?
   check_ansi_name_results "$host" "$code_page" "$scratch/results-$code_page.txt" text

@@ -29,15 +29,9 @@ check "ISCC compiles the test setup" yes "$([[ -f $scratch/inno_names_test.exe ]
 
 make_ansi_name_cases "$scratch/files" "$scratch/cases.txt"
 
-# ansi_code_page comes with the scripts' common settings; the Wine prefix stays the one this test
-# was started with.
-prefix=$WINEPREFIX
-. "$source_dir/scripts/common.sh"
-export WINEPREFIX=$prefix
-
 for code_page in 1252 932; do
   # The code page applies to the programs started after it, the setup and the window alike.
-  ansi_code_page "$code_page" || { check "code page $code_page: its locale is made" yes no; continue; }
+  use_code_page "$code_page" || continue
   log="$scratch/log-$code_page.txt"
   if hold_window "$bin/window_holder.exe" "$ansi_name_class" "$ansi_name_title" "$scratch"; then
     close_window_later "$log" 'qzsetup: row wait_until_it_closes'

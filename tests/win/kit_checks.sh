@@ -14,6 +14,19 @@ make_scratch() {
   trap 'release_window; rm -rf "$scratch"' EXIT
 }
 
+# use_code_page CP: the programs this script starts from here on run with ANSI code page CP
+# (ansi_code_page of the scripts' common settings), in the Wine prefix and the folder the script
+# has; a locale that cannot be made is a failed check, and the answer is 1.
+use_code_page() {
+  local prefix=$WINEPREFIX here=$PWD
+  . "$source_dir/scripts/common.sh"
+  export WINEPREFIX=$prefix
+  cd "$here" || return 1
+  ansi_code_page "$1" && return 0
+  check "code page $1: its locale is made" yes no
+  return 1
+}
+
 # check NAME EXPECTED GOT
 check() {
   if [[ "$2" == "$3" ]]; then

@@ -13,6 +13,7 @@
 #   BENCH_KERNEL   one kernel (portable, sse2, avx2): only its column, without the shipped DLL's
 set -euo pipefail
 . "$(dirname "$0")/../scripts/common.sh"
+. scripts/trees.sh
 size="${BENCH_MB:-256}"
 rounds="${BENCH_REPEATS:-3}"
 
@@ -30,12 +31,12 @@ if [[ -n "${BENCH_KERNEL:-}" ]]; then
   shipped=no
 fi
 
-# The two Windows trees, by the name of the processor their DLL is for.
+# The two Windows trees, configured as make test configures them, by the name of the processor
+# their DLL is for.
 trees=(win win64)
-declare -A toolchain=([win]=mingw-i686 [win64]=mingw-x86_64) arch=([win]=i686 [win64]=x64)
+declare -A arch=([win]=i686 [win64]=x64)
 for tree in "${trees[@]}"; do
-  cmake --no-warn-unused-cli -S . -B "$build/$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/${toolchain[$tree]}.cmake" \
-    "${build_settings[@]}" >/dev/null
+  configure_tree "$tree"
   cmake --build "$build/$tree" -j "$(nproc)" --target qzsetup search_bench "${kernels[@]/#/qzsetup_bench_}" \
     >/dev/null
 done

@@ -403,27 +403,77 @@ inline int SearchStretch(const unsigned char *text, int begin, int end, SearchPl
     return -1;
 }
 
-// For a pattern too long to fit between two bytes of one span that the pattern does not hold:
-// the first span from position on, up to stop, whose first such byte ends a stretch at least the
-// pattern's length long, or that begins a stretch longer than gap's allowance, or one past stop;
-// foreign is the last such byte before it. Only each
-// span's first and last such byte matter, and without a branch on whether there are any, which
-// data of short runs makes a coin toss. Out of line, so that its few values keep to registers.
+// The bits of the last two spans of gap, bit i set where the byte 2 * GAP_SPAN - i before the
+// span looked at is one the pattern does not hold: a 64-bit word in a general register in 64-bit
+// code, in the low lane of an SSE2 register in 32-bit code, where a shift of a word pair by a
+// count from 0 to 63 would branch on whether the count reaches 32.
+template <int POINTER_BYTES> struct RecentBits {
+    uint64_t bits;
+    explicit RecentBits(uint64_t start) : bits(start) {}
+    // Whether every bit from shift up is clear (shift < 64).
+    bool ClearFrom(int shift) const { return (bits >> shift) == 0; }
+    void Push(uint32_t span) { bits = uint64_t(span) << GAP_SPAN | bits >> GAP_SPAN; }
+    uint64_t Word() const { return bits; }
+};
+
+template <> struct RecentBits<4> {
+    __m128i bits;
+    explicit RecentBits(uint64_t start)
+        : bits(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(start)), _mm_cvtsi32_si128(static_cast<int>(start >> 32))))
+    {
+    }
+    bool ClearFrom(int shift) const
+    {
+        // A saturating pack keeps each of the two halves nonzero where it was.
+        const __m128i left = _mm_srl_epi64(bits, _mm_cvtsi32_si128(shift));
+        return _mm_cvtsi128_si32(_mm_packs_epi32(left, left)) == 0;
+    }
+    void Push(uint32_t span)
+    {
+        bits = _mm_unpacklo_epi32(_mm_srli_epi64(bits, GAP_SPAN), _mm_cvtsi32_si128(static_cast<int>(span)));
+    }
+    uint64_t Word() const
+    {
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(bits)) |
+               uint64_t(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(bits, 32)))) << 32;
+    }
+};
+
+// The highest set bit of a nonzero 64-bit word.
+inline int HighestBit64(uint64_t bits)
+{
+    const uint32_t high = static_cast<uint32_t>(bits >> 32);
+    return high != 0 ? 32 + HighestBit(high) : HighestBit(static_cast<uint32_t>(bits));
+}
+
+static_assert(SEARCH_PATTERN_LONGEST <= 2 * GAP_SPAN, "a stretch long enough reaches back at most two spans");
+
+// For a pattern at least a span long: the first span from position on, up to stop, before whose
+// first byte that the pattern does not hold lie at least the pattern's length of bytes it holds
+// (a span with none such counts as one ending in one), or one past stop; foreign is the last such
+// byte before it. Such a stretch reaches back at most two spans, so the last two spans' bits are
+// all it needs: the test is one shift of them, with no bit scan (slow on some processors) and
+// without a branch on whether a span has any such byte, which data of short runs makes a coin
+// toss. A stretch that runs on is handed back within a span of the pattern's length, long before
+// gap's allowance. Out of line, so that its few values keep to registers.
 template <typename Lanes>
 __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const unsigned char *text, int position,
                                               int stop, int m, int &foreign)
 {
-    int last = foreign;
+    // Only the highest set bit matters, so the last such byte is all the bits need to start from.
+    const int behind = position - foreign;
+    RecentBits<sizeof(void *)> recent(behind <= 2 * GAP_SPAN ? uint64_t(1) << (2 * GAP_SPAN - behind) : 0);
+    const int reach = 2 * GAP_SPAN - m; // from bit reach + k up: the bits m - k bytes back and more
     for (; position <= stop; position += GAP_SPAN) {
         const uint32_t outside = set.OutsideSpan(text + position);
-        const int any = -static_cast<int>(outside != 0); // all ones where there is one
-        const int first = position + LowestBit(outside | 1u << (GAP_SPAN - 1));
-        if (__builtin_expect(((first - last) & any) > m || position - last > GAP_BUDGET.allowance, 0))
+        if (__builtin_expect(recent.ClearFrom(reach + LowestBit(outside | 1u << (GAP_SPAN - 1))), 0))
             break;
-        const int next = position + HighestBit(outside | 1u);
-        last = (next & any) | (last & ~any);
+        recent.Push(outside);
     }
-    foreign = last;
+    // No bit left: every span looked at held none, or the test above had given way at the second.
+    const uint64_t bits = recent.Word();
+    if (bits != 0)
+        foreign = position - 2 * GAP_SPAN + HighestBit64(bits);
     return position;
 }
 
@@ -442,7 +492,7 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
     int position = from;
     const int stop = length - GAP_SPAN; // the last span lies within the bytes
     for (; position <= stop; position += GAP_SPAN) {
-        if (m >= GAP_SPAN - 1) {
+        if (m >= GAP_SPAN) {
             position = NextLongStretch(set, text, position, stop, m, foreign);
             if (position > stop)
                 break;

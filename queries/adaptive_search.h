@@ -192,16 +192,21 @@ __attribute__((noinline)) int NextSpreadPair(const unsigned char *text, int s, i
 }
 
 // Finds the samples that pass the first test, in order: Next gives the first from s on, up to
-// stop, or one past stop. For spread texts by constants; for any other pattern, by the plan's test.
-struct SpreadSampler {
+// stop, or one past stop. For spread texts by constants, as the kernel's Lanes::NextSpread does it;
+// for any other pattern, by the plan's test.
+template <typename Lanes> struct SpreadSampler {
     int step;
-    int Next(const unsigned char *text, int s, int stop) const
-    {
-        if (sizeof(void *) == 8)
-            return NextSample(SpreadSampleTest(), text, s, stop, step);
-        return NextSpreadPair(text, s, stop, step);
-    }
+    int Next(const unsigned char *text, int s, int stop) const { return Lanes::NextSpread(text, s, stop, step); }
 };
+
+// SpreadSampleTest over the samples from s on, two a turn: in 64-bit code on general registers, in
+// 32-bit code two samples a compare.
+inline int NextSpreadScalar(const unsigned char *text, int s, int stop, int step)
+{
+    if (sizeof(void *) == 8)
+        return NextSample(SpreadSampleTest(), text, s, stop, step);
+    return NextSpreadPair(text, s, stop, step);
+}
 
 struct PlanSampler {
     PlanSampleTest test;
@@ -231,13 +236,13 @@ StageResult SampleWith(const Sampler &sampler, const unsigned char *text, int fr
     return {-1, -1, 0};
 }
 
-StageResult Sampling(const unsigned char *text, int from, int length, SearchPlan &plan)
+template <typename Lanes> StageResult Sampling(const unsigned char *text, int from, int length, SearchPlan &plan)
 {
     if (!plan.piecesBuilt)
         BuildSamplePieces(plan);
     const int step = plan.pattern.length - (SAMPLE_BYTES - 1);
     if (plan.spread) {
-        SpreadSampler sampler = {step};
+        SpreadSampler<Lanes> sampler = {step};
         return SampleWith(sampler, text, from, length, plan);
     }
     PlanSampler sampler = {{plan.sameMask[0][0], plan.sameValue[0][0], plan.sameMask[1][0], plan.sameValue[1][0]}, step};
@@ -544,7 +549,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
         case STAGE_SAMPLING:
             if (m < SAMPLING_SHORTEST)
                 continue;
-            result = Sampling(text, from, length, plan);
+            result = Sampling<Lanes>(text, from, length, plan);
             break;
         case STAGE_RARE_PAIR:
             if (m == 1) {

@@ -8,6 +8,29 @@
 
 namespace {
 
+// SpreadSampleTest on four samples a compare, one to a 64-bit lane: the first from s on, up to
+// stop, that passes, or one past stop. Out of line, so that its few values keep to registers.
+__attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, int stop, int step)
+{
+    const __m256i spaces = _mm256_set1_epi8(' ');
+    const __m256i odd = _mm256_set1_epi64x(static_cast<long long>(0xFF00FF00FF00FF00ull));
+    const __m256i even = _mm256_set1_epi64x(0x00FF00FF00FF00FFll);
+    for (; s + 3 * step <= stop; s += 4 * step) {
+        const unsigned char *at = text + s;
+        const __m128i low = _mm_castpd_si128(_mm_loadh_pd(
+            _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at))), reinterpret_cast<const double *>(at + step)));
+        const __m128i high = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at + 2 * step))),
+                         reinterpret_cast<const double *>(at + 3 * step)));
+        const __m256i isSpace = _mm256_cmpeq_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), spaces);
+        const __m256i passes = _mm256_or_si256(_mm256_cmpeq_epi64(_mm256_and_si256(isSpace, odd), odd),
+                                               _mm256_cmpeq_epi64(_mm256_and_si256(isSpace, even), even));
+        if (!_mm256_testz_si256(passes, passes))
+            return s + step * LowestBit(static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(passes))));
+    }
+    return NextSpreadScalar(text, s, stop, step);
+}
+
 struct Avx2Lanes {
     typedef __m256i Vector;
     static const int WIDTH = 32;
@@ -19,6 +42,10 @@ struct Avx2Lanes {
     static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
     static uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
+    static int NextSpread(const unsigned char *text, int s, int stop, int step)
+    {
+        return NextSpreadQuad(text, s, stop, step);
+    }
 };
 
 } // namespace

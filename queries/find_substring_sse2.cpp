@@ -19,6 +19,10 @@ struct Sse2Lanes {
     static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
     static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
     static uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
+    static int NextSpread(const unsigned char *text, int s, int stop, int step)
+    {
+        return NextSpreadScalar(text, s, stop, step);
+    }
 };
 
 } // namespace

@@ -26,9 +26,14 @@ zip_one=$(ls "$scratch"/one/*.zip)
 zip_two=$(ls "$scratch"/two/*.zip)
 check "packed twice, the same bytes" "$(sha256sum < "$zip_one")" "$(sha256sum < "$zip_two")"
 
-expected="$name/QZSETUP.dll
+expected="$name/CONTRIBUTING.md
+$name/QZSETUP.dll
 $name/README.md
 $name/SHA256SUMS
+$name/docs/decisions.md
+$name/docs/performance.md
+$name/docs/robustness.md
+$name/docs/signing.md
 $name/examples/c/linked_call.c
 $name/examples/c/loaded_call.c
 $name/examples/inno/qzsetup_example.iss
@@ -54,6 +59,14 @@ check "SHA256SUMS holds for every file" ok \
 check "SHA256SUMS names every other file" \
   "$(cd "$kit" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)" \
   "$(sed 's/^[0-9a-f]*  //' "$kit/SHA256SUMS")"
+
+# Every link of the kit's documents to a file, not a web page, names one the kit holds.
+dangling=$(cd "$kit" && find . -name '*.md' | while read -r document; do
+  grep -o '](\([^)#:]*\)[)#]' "$document" | sed 's/^](//; s/.$//' | while read -r target; do
+    [[ -e "$(dirname "$document")/$target" ]] || echo "${document#./} -> $target"
+  done
+done)
+check "the documents' links to files lie in the kit" "" "$dangling"
 
 check "the 32-bit DLL at the top" pei-i386 "$(pe_format "$kit/QZSETUP.dll")"
 check "the x64 twin in x64/" pei-x86-64 "$(pe_format "$kit/x64/QZSETUP.dll")"

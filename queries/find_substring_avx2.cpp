@@ -28,6 +28,10 @@ __attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, i
         if (!_mm256_testz_si256(passes, passes))
             return s + step * LowestBit(static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(passes))));
     }
+    // The compiler clears the registers' upper halves before a return, but not before this jump
+    // into a function without vectors, which returns with them still in use: code without VEX
+    // instructions after it, the host's too, would pay for that.
+    _mm256_zeroupper();
     return NextSpreadScalar(text, s, stop, step);
 }
 

@@ -20,6 +20,7 @@
 #include "search_cases.h"
 #include "search_levels.h"
 #include "temp_folder.h"
+#include "vector_state.h"
 
 namespace {
 
@@ -416,7 +417,8 @@ class ChunkAfterChunk : public TableAtEachSearchLevel<StageCase> {};
 // stage (and is checked to), chunks that begin there answer as the literal search, with the pattern
 // at a chunk's first byte, ending at its last byte, in the middle of the same data, in a short chunk
 // and absent; once SEARCH_RETRY_CHUNKS chunks have passed, text sends a long pattern back to
-// sampling. Then the same chunks as one file, through ScanChunks.
+// sampling. Each search returns with the vector registers' upper halves clean, where the processor
+// tells. Then the same chunks as one file, through ScanChunks.
 TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded)
 {
     const StageCase &c = std::get<1>(GetParam());
@@ -441,9 +443,12 @@ TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded
     SearchPlan plan;
     PlanSearch(c.pattern.c_str(), Level(), plan);
     std::string file;
+    const bool tracked = vector_state::UpperHalvesTracked();
     auto search = [&](const std::string &content, const std::string &what) {
         const char *bytes = guarded.Place(content);
         const char *found = FindInChunk(bytes, static_cast<int>(content.size()), plan);
+        EXPECT_FALSE(tracked && vector_state::UpperHalvesInUse())
+            << what << ": the search left the upper halves of the YMM registers in use";
         ASSERT_EQ(LiteralFirstInChunk((content + '\0').c_str(), static_cast<int>(content.size()), c.pattern.c_str()),
                   found == nullptr ? -1 : static_cast<int>(found - bytes))
             << what << ", after a chunk that ended in stage " << stage;

@@ -1,0 +1,48 @@
+// Whether the upper halves of the YMM registers are in use, as the processor tracks it (XGETBV with
+// ECX = 1, the XINUSE bitmap, bit 2). A search must return with them clean: VEX code leaves them in
+// use until VZEROUPPER, and every instruction without VEX after it, the host's too, pays for that
+// on many processors. The compiler clears them before each return and call it sees, not always
+// before a jump into another function.
+#ifndef QZSETUP_VECTOR_STATE_H
+#define QZSETUP_VECTOR_STATE_H
+
+#include <cpuid.h>
+
+namespace vector_state {
+
+inline unsigned long long ReadXcr(unsigned which)
+{
+    unsigned low, high;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(which));
+    return static_cast<unsigned long long>(high) << 32 | low;
+}
+
+const unsigned AVX_STATE = 1u << 2;
+
+inline bool UpperHalvesInUse()
+{
+    return (ReadXcr(1) & AVX_STATE) != 0;
+}
+
+// Whether UpperHalvesInUse can tell: the system keeps the AVX state (OSXSAVE, XCR0), XGETBV takes
+// ECX = 1 (CPUID leaf 0xD, subleaf 1, EAX bit 2), and the bit reads clear just after VZEROUPPER,
+// which qemu's processors do not track (they report every state in use). Clears the upper halves.
+inline bool UpperHalvesTracked()
+{
+    unsigned eax, ebx, ecx, edx;
+    if (__get_cpuid_max(0, nullptr) < 0xD)
+        return false;
+    __cpuid(1, eax, ebx, ecx, edx);
+    const bool osxsave = (ecx >> 27 & 1) != 0, avx = (ecx >> 28 & 1) != 0;
+    if (!osxsave || !avx || (ReadXcr(0) & AVX_STATE) == 0)
+        return false;
+    __cpuid_count(0xD, 1, eax, ebx, ecx, edx);
+    if ((eax >> 2 & 1) == 0)
+        return false;
+    __asm__ volatile("vzeroupper");
+    return !UpperHalvesInUse();
+}
+
+} // namespace vector_state
+
+#endif

@@ -7,6 +7,8 @@
 // - sampling, for long patterns: eight bytes every length - 7, which every occurrence holds whole;
 //   a sample whose bytes differ where every piece of the pattern agrees is passed over at once, any
 //   other is looked up among the pattern's eight-byte pieces, and each piece it may be is compared;
+// - the rarest byte alone, a vector of starts per compare, while it is all but absent from the
+//   data, each survivor compared in full;
 // - the rare pair (one byte for a pattern of one): the starts at which the pattern's two rarest
 //   bytes sit at their offsets, a vector of starts per compare, each survivor compared in full;
 // - the learning pair: the rarest byte and an offset at which survivors differed from the pattern,
@@ -551,6 +553,13 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
                 continue;
             result = Sampling<Lanes>(text, from, length, plan);
             break;
+        case STAGE_RARE_BYTE: {
+            if (m == 1)
+                continue; // the rare pair's own case
+            Filter<1> rare = {{pattern.rarest}, 1, RARE_BYTE_BUDGET};
+            result = FilteredScan<Lanes, 1>(text, from, last, pattern, rare);
+            break;
+        }
         case STAGE_RARE_PAIR:
             if (m == 1) {
                 Filter<1> single = {{0}, 1, RARE_PAIR_BUDGET};

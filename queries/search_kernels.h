@@ -18,6 +18,7 @@
 // The stages, cheapest first. A stage that does not apply to the pattern is passed over.
 enum SearchStage {
     STAGE_SAMPLING,      // vector kernels, patterns of SAMPLING_SHORTEST bytes or more
+    STAGE_RARE_BYTE,     // vector kernels, patterns of two bytes or more: the rarest byte alone
     STAGE_RARE_PAIR,     // the two rarest bytes; one byte for a pattern of one
     STAGE_LEARNING_PAIR, // vector kernels: the rarest byte and one learnt from survivors
     STAGE_WIDE,          // vector kernels: eight offsets, six of them learnt
@@ -55,6 +56,9 @@ struct StageBudget {
     int bytesPerUnit;
 };
 
+// The rarest byte alone reads half the bytes the pair does, and pays for it in survivors the pair
+// would have passed over: it is worth it only where that byte is all but absent from the data.
+const StageBudget RARE_BYTE_BUDGET = {16, 4096};
 const StageBudget RARE_PAIR_BUDGET = {16, 16};
 // Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one.
 const StageBudget SAMPLING_BUDGET = {16, 64};

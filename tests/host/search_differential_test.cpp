@@ -369,29 +369,35 @@ struct StageCase {
     int stage;    // for the vector kernels
     int portable; // for the portable kernel
     std::string (*chunk)(std::mt19937 &random);
+    int text;     // the vector kernels' stage for text once the cheaper stages are tried again
 };
 
 const StageCase STAGE_CASES[] = {
     {"text, a long spread text", search_cases::Spread("Installation finished"), STAGE_SAMPLING, STAGE_RARE_PAIR,
-     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }},
-    {"text, a short spread text", search_cases::Spread("Ready"), STAGE_RARE_PAIR, STAGE_RARE_PAIR,
-     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }},
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE_SAMPLING},
+    // The text's capital is its rarest byte, and text of small letters never holds it.
+    {"text, a short spread text with a capital", search_cases::Spread("Ready"), STAGE_RARE_BYTE, STAGE_RARE_PAIR,
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE_RARE_BYTE},
+    {"text, a short spread text of small letters", search_cases::Spread("ready"), STAGE_RARE_PAIR, STAGE_RARE_PAIR,
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE_RARE_PAIR},
     {"a b a b, a text with a b missing", search_cases::Spread("abaaababab"), STAGE_LEARNING_PAIR, STAGE_SHIFT_OR,
      [](std::mt19937 &) {
          std::string chunk;
          while (static_cast<int>(chunk.size()) < CHUNK)
              chunk += "a b ";
          return chunk;
-     }},
+     },
+     STAGE_RARE_PAIR},
     {"random a, b and space", search_cases::Spread("abbab"), STAGE_WIDE, STAGE_SHIFT_OR,
-     [](std::mt19937 &random) { return RandomBytes(random, "ab ", 3, CHUNK); }},
+     [](std::mt19937 &random) { return RandomBytes(random, "ab ", 3, CHUNK); }, STAGE_RARE_PAIR},
     {"runs of a broken by b", search_cases::Spread(std::string(31, 'a')), STAGE_GAP, STAGE_SHIFT_OR,
      [](std::mt19937 &random) {
          std::string chunk;
          while (static_cast<int>(chunk.size()) < CHUNK)
              chunk += search_cases::Spread(std::string(1 + random() % 30, 'a')) + " b ";
          return chunk.substr(0, CHUNK);
-     }},
+     },
+     STAGE_SAMPLING},
     {"a b c d, a letter changed in every 30 bytes", search_cases::Spread("abcdabcdabcdabcdabcdabcdabcdabc"),
      STAGE_SHIFT_OR, STAGE_SHIFT_OR,
      [](std::mt19937 &random) {
@@ -403,7 +409,8 @@ const StageCase STAGE_CASES[] = {
              letter = static_cast<char>('a' + (letter - 'a' + 1 + random() % 3) % 4);
          }
          return chunk.substr(0, CHUNK);
-     }},
+     },
+     STAGE_SAMPLING},
 };
 
 void PrintTo(const StageCase &c, std::ostream *out)
@@ -462,7 +469,7 @@ TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded
     while (plan.memory.chunks != 0)
         search(text, "text, until the cheaper stages are tried again");
     search(text, "text, tried from the cheapest stage");
-    const int textStage = m >= SAMPLING_SHORTEST && Level() != SEARCH_LEVEL_PORTABLE ? STAGE_SAMPLING : STAGE_RARE_PAIR;
+    const int textStage = Level() == SEARCH_LEVEL_PORTABLE ? STAGE_RARE_PAIR : c.text;
     EXPECT_EQ(textStage, plan.memory.stage) << "the stage text ends in, once the cheaper stages are tried again";
 
     TempFolder folder;

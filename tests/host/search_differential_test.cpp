@@ -423,8 +423,8 @@ class ChunkAfterChunk : public TableAtEachSearchLevel<StageCase> {};
 // One plan over a call's chunks, as ScanChunks keeps it: after a chunk that drives the search to a
 // stage (and is checked to), chunks that begin there answer as the literal search, with the pattern
 // at a chunk's first byte, ending at its last byte, in the middle of the same data, in a short chunk
-// and absent; once SEARCH_RETRY_CHUNKS chunks have passed, text sends a long pattern back to
-// sampling. Each search returns with the vector registers' upper halves clean, where the processor
+// and absent; once SEARCH_RETRY_CHUNKS chunks have passed and the cheaper stages are tried again,
+// text ends in the stage the row names for it (a long pattern's is sampling). Each search returns with the vector registers' upper halves clean, where the processor
 // tells. Then the same chunks as one file, through ScanChunks.
 TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded)
 {

@@ -46,21 +46,16 @@ inline int HighestBit(uint32_t bits)
     return 31 - __builtin_clz(bits);
 }
 
-// Shift-or over text[start, length) in the 64-bit lane of an SSE2 register, or in a general
-// register in 64-bit code. Bit q of the state is 0
-// while the last q + 1 bytes read equal the pattern's first q + 1; starting afresh at start finds
-// only occurrences that begin there or later, which is all the stages before left unsearched. The
-// masks leave every bit from the pattern's length up clear, so those bits only carry bit length - 1
-// upwards: after a step of four bytes, bits length - 1 to length + 2 tell whether an occurrence
-// ended at each of them, and one test a step is enough. The four masks combine apart from the
-// state, so the state waits on two operations every four bytes rather than two every byte.
+// ShiftOrInRegister's steps (search_kernels.h says how they work), in 32-bit code in the 64-bit
+// lane of an SSE2 register, where a 64-bit state in general registers would take pairs of
+// instructions for every shift; in 64-bit code in a general register, quicker there.
 int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
 {
     if (!plan.masksBuilt)
         BuildShiftOrMasks(plan);
     const uint64_t *masks = plan.masks;
     const int m = plan.pattern.length;
-    if (sizeof(void *) == 8) // 64-bit code: the same steps in a general register, quicker there
+    if (sizeof(void *) == 8)
         return ShiftOrInRegister<uint64_t>(text, start, length, plan);
     const __m128i toLast = _mm_cvtsi32_si128(m - 1);
     __m128i state = _mm_set1_epi8(-1);
@@ -74,13 +69,8 @@ int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
                                     _mm_or_si128(_mm_slli_epi64(m2, 1), m3));
         state = _mm_or_si128(_mm_slli_epi64(state, 4), step);
         unsigned ended = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srl_epi64(state, toLast))) & 15;
-        if (ended != 15) {
-            // Bit d clear: an occurrence ended at byte j + 3 - d; the highest is the earliest.
-            int d = 3;
-            while ((ended >> d & 1) != 0)
-                d--;
-            return j + 3 - d - m + 1;
-        }
+        if (ended != 15)
+            return EarliestEnded(ended, j, m);
     }
     for (; j < length; j++) {
         __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j]]));

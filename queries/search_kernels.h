@@ -132,6 +132,16 @@ inline int FirstStage(SearchMemory &memory)
     return memory.stage;
 }
 
+// After a shift-or step of four bytes from j, bit d of ended clear where an occurrence ended at
+// byte j + 3 - d (ended holds some clear bit): the start of the earliest, which ends highest.
+inline int EarliestEnded(unsigned ended, int j, int m)
+{
+    int d = 3;
+    while ((ended >> d & 1) != 0)
+        d--;
+    return j + 3 - d - m + 1;
+}
+
 // Shift-or over text[start, length) in a general register: bit q of the state is 0 while the last
 // q + 1 bytes read equal the pattern's first q + 1. Starting afresh at start finds only occurrences
 // that begin there or later, which is all the stages before left unsearched. The masks leave every
@@ -155,13 +165,8 @@ inline int ShiftOrInRegister(const unsigned char *text, int start, int length, c
                            static_cast<State>(masks[text[j + 2]]) << 1 | static_cast<State>(masks[text[j + 3]]);
         state = state << 4 | step;
         const unsigned ended = static_cast<unsigned>(state >> (m - 1)) & 15;
-        if (ended != 15) {
-            // Bit d clear: an occurrence ended at byte j + 3 - d; the highest is the earliest.
-            int d = 3;
-            while ((ended >> d & 1) != 0)
-                d--;
-            return j + 3 - d - m + 1;
-        }
+        if (ended != 15)
+            return EarliestEnded(ended, j, m);
     }
     for (; j < length; j++) {
         state = state << 1 | static_cast<State>(masks[text[j]]);

@@ -354,6 +354,27 @@ void ChooseOffsets(Filter<WIDTH> &filter, const int *clues, int clueCount, int p
         filter.offsets[chosen++] = clues[0];
 }
 
+// A learning filter's scan: it starts from the offsets the chunk before left it when the chunk
+// begins in its stage and it has learnt some, else from the clues, and leaves what it learns in
+// kept for the next chunk.
+template <typename Lanes, int WIDTH>
+StageResult LearningScan(const unsigned char *text, int from, int last, const SearchPattern &pattern,
+                         Filter<WIDTH> &filter, const int *clues, int clueCount, bool resumed, int (&kept)[WIDTH],
+                         bool &learnt)
+{
+    if (resumed && learnt) {
+        for (int k = 0; k < WIDTH; k++)
+            filter.offsets[k] = kept[k];
+    } else {
+        ChooseOffsets(filter, clues, clueCount, pattern.length);
+    }
+    const StageResult result = FilteredScan<Lanes, WIDTH>(text, from, last, pattern, filter);
+    for (int k = 0; k < WIDTH; k++)
+        kept[k] = filter.offsets[k];
+    learnt = true;
+    return result;
+}
+
 // The bytes the pattern holds, for gap: a vector per value, the first repeated where it has fewer.
 template <typename Lanes> struct ValueSet {
     typename Lanes::Vector first, second, third;
@@ -564,17 +585,9 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
                 continue;
             // The rarest byte stays; the other is where the last survivor differed, and learns on.
             Filter<PAIR_WIDTH> pair = {{}, 1, LEARNING_PAIR_BUDGET};
-            if (stage == entry && memory.pairLearnt) {
-                for (int k = 0; k < PAIR_WIDTH; k++)
-                    pair.offsets[k] = memory.pairOffsets[k];
-            } else {
-                const int clues[] = {pattern.rarest, mismatch, pattern.other};
-                ChooseOffsets(pair, clues, 3, m);
-            }
-            result = FilteredScan<Lanes, PAIR_WIDTH>(text, from, last, pattern, pair);
-            for (int k = 0; k < PAIR_WIDTH; k++)
-                memory.pairOffsets[k] = pair.offsets[k];
-            memory.pairLearnt = true;
+            const int clues[] = {pattern.rarest, mismatch, pattern.other};
+            result = LearningScan<Lanes>(text, from, last, pattern, pair, clues, 3, stage == entry, memory.pairOffsets,
+                                         memory.pairLearnt);
             break;
         }
         case STAGE_WIDE: {
@@ -583,18 +596,10 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             // Both rare bytes stay; what the pair learnt last and where the last survivor differed
             // lead the learning offsets.
             Filter<WIDE_WIDTH> wide = {{}, 2, WIDE_BUDGET};
-            if (stage == entry && memory.wideLearnt) {
-                for (int k = 0; k < WIDE_WIDTH; k++)
-                    wide.offsets[k] = memory.wideOffsets[k];
-            } else {
-                const int learnt = memory.pairLearnt ? memory.pairOffsets[1] : pattern.other;
-                const int clues[] = {pattern.rarest, pattern.other, learnt, mismatch};
-                ChooseOffsets(wide, clues, 4, m);
-            }
-            result = FilteredScan<Lanes, WIDE_WIDTH>(text, from, last, pattern, wide);
-            for (int k = 0; k < WIDE_WIDTH; k++)
-                memory.wideOffsets[k] = wide.offsets[k];
-            memory.wideLearnt = true;
+            const int learnt = memory.pairLearnt ? memory.pairOffsets[1] : pattern.other;
+            const int clues[] = {pattern.rarest, pattern.other, learnt, mismatch};
+            result = LearningScan<Lanes>(text, from, last, pattern, wide, clues, 4, stage == entry, memory.wideOffsets,
+                                         memory.wideLearnt);
             break;
         }
         case STAGE_GAP:

@@ -168,6 +168,29 @@ std::string RandomPattern(std::mt19937 &random, const std::string &data, int len
     return pattern;
 }
 
+// One seeded trial: data of size bytes over alphabet kind, a pattern of length for it, the literal
+// search's answer (over block, the data with the NUL after it that a read leaves), and the trial
+// told for a failure.
+struct RandomTrial {
+    std::string data;
+    std::string pattern;
+    int expected;
+    std::string what;
+};
+
+RandomTrial MakeTrial(std::mt19937 &random, int kind, int size, int length, std::vector<char> &block)
+{
+    RandomTrial t;
+    t.data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
+    t.pattern = RandomPattern(random, t.data, length);
+    memcpy(block.data(), t.data.data(), t.data.size());
+    block[t.data.size()] = '\0';
+    t.expected = LiteralFirstInChunk(block.data(), size, t.pattern.c_str());
+    t.what = std::to_string(size) + " bytes over \"" + Printable(std::string(ALPHABETS[kind], ALPHABET_LENGTHS[kind])) +
+             "\", pattern \"" + t.pattern + "\"";
+    return t;
+}
+
 // Each test runs once per kernel the processor has, every search of it capped at that kernel.
 class SearchDifferential : public AtEachSearchLevel {};
 
@@ -182,18 +205,11 @@ TEST_P(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
             int kind = static_cast<int>(random() % 10);
             int size = trial % 8 == 0 ? CHUNK - static_cast<int>(random() % std::min(64, CHUNK))
                                       : static_cast<int>(random() % SHORT_DATA);
-            std::string data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
-            std::string pattern = RandomPattern(random, data, length);
-
-            memcpy(block.data(), data.data(), data.size());
-            block[data.size()] = '\0';
-            int expected = LiteralFirstInChunk(block.data(), size, pattern.c_str());
-            const char *bytes = guarded.Place(data);
-            const char *found = FindSubstring(bytes, size, pattern.c_str(), Level());
+            const RandomTrial t = MakeTrial(random, kind, size, length, block);
+            const char *bytes = guarded.Place(t.data);
+            const char *found = FindSubstring(bytes, size, t.pattern.c_str(), Level());
             int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
-            ASSERT_EQ(expected, got) << "seed " << seed << ", " << size << " bytes over \""
-                                     << Printable(std::string(ALPHABETS[kind], ALPHABET_LENGTHS[kind]))
-                                     << "\", pattern \"" << pattern << "\"";
+            ASSERT_EQ(t.expected, got) << "seed " << seed << ", " << t.what;
         }
     }
 }
@@ -211,15 +227,11 @@ TEST_P(SearchDifferential, SameAnswerWhateverTheChunkBeforeLeft)
             std::mt19937 random(seed);
             int kind = static_cast<int>(random() % 10);
             int size = static_cast<int>(random() % (trial % 4 == 0 ? CHUNK : 2 * CHUNK / 16));
-            std::string data = RandomBytes(random, ALPHABETS[kind], ALPHABET_LENGTHS[kind], size);
-            std::string pattern = RandomPattern(random, data, length);
-            memcpy(block.data(), data.data(), data.size());
-            block[data.size()] = '\0';
-            int expected = LiteralFirstInChunk(block.data(), size, pattern.c_str());
-            const char *bytes = guarded.Place(data);
+            const RandomTrial t = MakeTrial(random, kind, size, length, block);
+            const char *bytes = guarded.Place(t.data);
             for (int stage : EntryStages(Level())) {
                 SearchPlan plan;
-                PlanSearch(pattern.c_str(), Level(), plan);
+                PlanSearch(t.pattern.c_str(), Level(), plan);
                 plan.memory.stage = stage;
                 plan.memory.pairLearnt = plan.memory.wideLearnt = trial % 2 == 1;
                 for (int &offset : plan.memory.pairOffsets)
@@ -228,10 +240,7 @@ TEST_P(SearchDifferential, SameAnswerWhateverTheChunkBeforeLeft)
                     offset = static_cast<int>(random() % length);
                 const char *found = FindInChunk(bytes, size, plan);
                 int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
-                ASSERT_EQ(expected, got) << "seed " << seed << ", begun at stage " << stage << ", " << size
-                                         << " bytes over \""
-                                         << Printable(std::string(ALPHABETS[kind], ALPHABET_LENGTHS[kind]))
-                                         << "\", pattern \"" << pattern << "\"";
+                ASSERT_EQ(t.expected, got) << "seed " << seed << ", begun at stage " << stage << ", " << t.what;
             }
         }
     }

@@ -8,34 +8,30 @@
 
 #include <cpuid.h>
 
+#include "../../platform/win32.h"
+#include "host_control.h"
+
 namespace vector_state {
 
-inline unsigned long long ReadXcr(unsigned which)
-{
-    unsigned low, high;
-    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(which));
-    return static_cast<unsigned long long>(high) << 32 | low;
-}
-
+// XINUSE's bit for the upper halves of the YMM registers.
 const unsigned AVX_STATE = 1u << 2;
 
 inline bool UpperHalvesInUse()
 {
-    return (ReadXcr(1) & AVX_STATE) != 0;
+    unsigned low, high;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & AVX_STATE) != 0;
 }
 
-// Whether UpperHalvesInUse can tell: the system keeps the AVX state (OSXSAVE, XCR0), XGETBV takes
-// ECX = 1 (CPUID leaf 0xD, subleaf 1, EAX bit 2), and the bit reads clear just after VZEROUPPER,
-// which qemu's processors do not track (they report every state in use). Clears the upper halves.
+// Whether UpperHalvesInUse can tell: the AVX2 kernel may run (so the system keeps the AVX state),
+// XGETBV takes ECX = 1 (CPUID leaf 0xD, subleaf 1, EAX bit 2), and the bit reads clear just after
+// VZEROUPPER, which qemu's processors do not track (they report every state in use). Below the
+// AVX2 kernel no search touches a YMM register. Clears the upper halves.
 inline bool UpperHalvesTracked()
 {
+    if (HostProcessorSearchLevel() < SEARCH_LEVEL_AVX2 || __get_cpuid_max(0, nullptr) < 0xD)
+        return false;
     unsigned eax, ebx, ecx, edx;
-    if (__get_cpuid_max(0, nullptr) < 0xD)
-        return false;
-    __cpuid(1, eax, ebx, ecx, edx);
-    const bool osxsave = (ecx >> 27 & 1) != 0, avx = (ecx >> 28 & 1) != 0;
-    if (!osxsave || !avx || (ReadXcr(0) & AVX_STATE) == 0)
-        return false;
     __cpuid_count(0xD, 1, eax, ebx, ecx, edx);
     if ((eax >> 2 & 1) == 0)
         return false;

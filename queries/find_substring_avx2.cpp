@@ -28,10 +28,6 @@ __attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, i
         if (!_mm256_testz_si256(passes, passes))
             return s + step * LowestBit(static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(passes))));
     }
-    // The compiler clears the registers' upper halves before a return, but not before this jump
-    // into a function without vectors, which returns with them still in use: code without VEX
-    // instructions after it, the host's too, would pay for that.
-    _mm256_zeroupper();
     return NextSpreadScalar(text, s, stop, step);
 }
 
@@ -56,5 +52,11 @@ struct Avx2Lanes {
 
 int SearchAvx2(const unsigned char *text, int length, SearchPlan &plan)
 {
-    return AdaptiveSearch<Avx2Lanes>(text, length, plan);
+    const int found = AdaptiveSearch<Avx2Lanes>(text, length, plan);
+    // The compiler clears the registers' upper halves before the returns and calls it sees, not
+    // before a jump into a function without vectors, which then returns with them in use. Cleared
+    // here, where the kernel hands back to code without VEX instructions (the host's too, which
+    // would pay for them on many processors), whatever path the search took.
+    _mm256_zeroupper();
+    return found;
 }

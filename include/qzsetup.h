@@ -49,6 +49,11 @@ extern "C" {
                                           files' text has none (the file was opened, not read) */
 #define SETUP_ERROR_NAME_TOO_LONG 206  /* ERROR_FILENAME_EXCED_RANGE: its ANSI form, short form
                                           included, does not fit the file name field */
+#define SETUP_ERROR_COMMA_IN_NAME 160  /* ERROR_BAD_ARGUMENTS: the file name holds a comma, at which
+                                          the DLL would cut it, and its short form either holds one
+                                          too or names no other way to the same file */
+#define SETUP_ERROR_COMMA_IN_TEXT 13   /* ERROR_INVALID_DATA: the text holds a comma, at which the DLL
+                                          would cut it (the file was opened, not read) */
 
 #if defined(_WIN32)
 #define QZSETUP_CALL __stdcall

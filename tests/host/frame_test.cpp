@@ -44,7 +44,8 @@ TEST(Reasons, DistinctAndNoneAFileCode)
 {
     const DWORD mine[] = {SETUP_ERROR_NO_COMMAND, SETUP_ERROR_NO_TEXT, SETUP_ERROR_FIELD_TOO_LONG,
                           SETUP_ERROR_WRONG_GATE, SETUP_ERROR_NOT_A_FILE,
-                          SETUP_ERROR_NO_ANSI_NAME, SETUP_ERROR_NAME_TOO_LONG};
+                          SETUP_ERROR_NO_ANSI_NAME, SETUP_ERROR_NAME_TOO_LONG,
+                          SETUP_ERROR_COMMA_IN_NAME, SETUP_ERROR_COMMA_IN_TEXT};
     for (size_t i = 0; i < sizeof mine / sizeof mine[0]; i++) {
         for (DWORD taken : {0u, 2u, 3u, 5u, 32u})
             EXPECT_NE(taken, mine[i]) << i;

@@ -28,13 +28,10 @@
 
 namespace {
 
-const int PAIR_WIDTH = 2;
-const int WIDE_WIDTH = SEARCH_FILTER_WIDEST;
-
-// A filter on WIDTH offsets of the pattern; those from kept on are replaced, in turn, by offsets at
-// which survivors differed from the pattern.
-template <int WIDTH> struct Filter {
-    int offsets[WIDTH];
+// A filter on OFFSETS offsets of the pattern; those from kept on are replaced, in turn, by offsets
+// at which survivors differed from the pattern.
+template <int OFFSETS> struct Filter {
+    int offsets[OFFSETS];
     int kept;
     StageBudget budget;
 };
@@ -241,14 +238,14 @@ template <typename Lanes> StageResult Sampling(const unsigned char *text, int fr
     return SampleWith(sampler, text, from, length, plan);
 }
 
-// The starts among the vector's from at at whose WIDTH offsets the wanted bytes are.
-template <typename Lanes, int WIDTH>
+// The starts among the vector's from at at whose OFFSETS offsets the wanted bytes are.
+template <typename Lanes, int OFFSETS>
 inline typename Lanes::Vector Survivors(const unsigned char *const *at, int position,
                                         const typename Lanes::Vector *wanted)
 {
     typename Lanes::Vector all = Lanes::Equal(Lanes::Load(at[0] + position), wanted[0]);
 #pragma GCC unroll 8
-    for (int k = 1; k < WIDTH; k++)
+    for (int k = 1; k < OFFSETS; k++)
         all = Lanes::And(all, Lanes::Equal(Lanes::Load(at[k] + position), wanted[k]));
     return all;
 }
@@ -256,22 +253,22 @@ inline typename Lanes::Vector Survivors(const unsigned char *const *at, int posi
 // The first position from position on, up to stop, at which a block of starts holds a survivor,
 // or the first after stop. Out of line, so that its few values keep to registers even in 32-bit
 // code, whatever the code around it needs.
-template <typename Lanes, int WIDTH>
+template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int position, int stop,
                                          const typename Lanes::Vector *compare)
 {
     typedef typename Lanes::Vector Vector;
-    Vector wanted[WIDTH];
-    const unsigned char *at[WIDTH];
-    for (int k = 0; k < WIDTH; k++) {
+    Vector wanted[OFFSETS];
+    const unsigned char *at[OFFSETS];
+    for (int k = 0; k < OFFSETS; k++) {
         wanted[k] = compare[k];
         at[k] = from[k];
     }
-    for (; position <= stop; position += Lanes::BLOCK) {
-        Vector any = Survivors<Lanes, WIDTH>(at, position, wanted);
+    for (; position <= stop; position += Lanes::BLOCK_BYTES) {
+        Vector any = Survivors<Lanes, OFFSETS>(at, position, wanted);
 #pragma GCC unroll 4
-        for (int v = Lanes::WIDTH; v < Lanes::BLOCK; v += Lanes::WIDTH)
-            any = Lanes::Or(any, Survivors<Lanes, WIDTH>(at, position + v, wanted));
+        for (int v = Lanes::VECTOR_BYTES; v < Lanes::BLOCK_BYTES; v += Lanes::VECTOR_BYTES)
+            any = Lanes::Or(any, Survivors<Lanes, OFFSETS>(at, position + v, wanted));
         if (Lanes::Bits(any) != 0)
             break;
     }
@@ -280,32 +277,32 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
 
 // Searches the starts from..last through the filter, which learns as it goes: each time it learns,
 // the compare vectors are made afresh.
-template <typename Lanes, int WIDTH>
+template <typename Lanes, int OFFSETS>
 StageResult FilteredScan(const unsigned char *text, int from, int last, const SearchPattern &pattern,
-                         Filter<WIDTH> &filter)
+                         Filter<OFFSETS> &filter)
 {
     typedef typename Lanes::Vector Vector;
-    const int lanes = Lanes::WIDTH;
+    const int lanes = Lanes::VECTOR_BYTES;
     int survivors = 0;
     int slot = filter.kept;
     int position = from;
-    Vector wanted[WIDTH];
-    const unsigned char *at[WIDTH];
+    Vector wanted[OFFSETS];
+    const unsigned char *at[OFFSETS];
     bool learnt = true;
     // A vector of starts at a time while all can begin an occurrence, so no load passes the last
     // byte; a block of several vectors at a time while none survives, the usual case.
     while (position + lanes - 1 <= last) {
         if (learnt) {
-            for (int k = 0; k < WIDTH; k++) {
+            for (int k = 0; k < OFFSETS; k++) {
                 wanted[k] = Lanes::Splat(pattern.bytes[filter.offsets[k]]);
                 at[k] = text + filter.offsets[k];
             }
             learnt = false;
         }
-        position = QuietUntil<Lanes, WIDTH>(at, position, last - (Lanes::BLOCK - 1), wanted);
+        position = QuietUntil<Lanes, OFFSETS>(at, position, last - (Lanes::BLOCK_BYTES - 1), wanted);
         if (position + lanes - 1 > last)
             break;
-        uint32_t bits = Lanes::Bits(Survivors<Lanes, WIDTH>(at, position, wanted));
+        uint32_t bits = Lanes::Bits(Survivors<Lanes, OFFSETS>(at, position, wanted));
         while (bits != 0) {
             const int start = position + LowestBit(bits);
             const int agreed = Agreement(text + start, pattern);
@@ -316,13 +313,13 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
             if (OverBudget(filter.budget, survivors, position - from))
                 return {-1, start + 1, agreed};
             bool known = false;
-            for (int k = 0; k < WIDTH; k++)
+            for (int k = 0; k < OFFSETS; k++)
                 known = known || filter.offsets[k] == agreed;
             // The rest of this vector's survivors passed the filter as it was: they are compared
             // in full all the same.
-            if (filter.kept < WIDTH && !known) {
+            if (filter.kept < OFFSETS && !known) {
                 filter.offsets[slot] = agreed;
-                slot = slot == WIDTH - 1 ? filter.kept : slot + 1;
+                slot = slot == OFFSETS - 1 ? filter.kept : slot + 1;
                 learnt = true;
             }
         }
@@ -336,40 +333,46 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
     return {-1, -1, 0};
 }
 
+// How many entries an array has, from its type.
+template <typename T, int N> constexpr int CountOf(const T (&)[N])
+{
+    return N;
+}
+
 // Fills a filter's offsets: first the clues, most telling first, then others spread over the
 // pattern, each offset once where the pattern is long enough.
-template <int WIDTH>
-void ChooseOffsets(Filter<WIDTH> &filter, const int *clues, int clueCount, int patternLength)
+template <int OFFSETS>
+void ChooseOffsets(Filter<OFFSETS> &filter, const int *clues, int clueCount, int patternLength)
 {
     int chosen = 0;
-    for (int k = -clueCount; k < patternLength + WIDTH && chosen < WIDTH; k++) {
-        int q = k < 0 ? clues[clueCount + k] : k < WIDTH ? k * (patternLength - 1) / (WIDTH - 1) : k - WIDTH;
+    for (int k = -clueCount; k < patternLength + OFFSETS && chosen < OFFSETS; k++) {
+        int q = k < 0 ? clues[clueCount + k] : k < OFFSETS ? k * (patternLength - 1) / (OFFSETS - 1) : k - OFFSETS;
         bool taken = false;
         for (int i = 0; i < chosen; i++)
             taken = taken || filter.offsets[i] == q;
         if (!taken)
             filter.offsets[chosen++] = q;
     }
-    while (chosen < WIDTH)
+    while (chosen < OFFSETS)
         filter.offsets[chosen++] = clues[0];
 }
 
 // A learning filter's scan: it starts from the offsets the chunk before left it when the chunk
 // begins in its stage and it has learnt some, else from the clues, and leaves what it learns in
 // kept for the next chunk.
-template <typename Lanes, int WIDTH>
+template <typename Lanes, int OFFSETS>
 StageResult LearningScan(const unsigned char *text, int from, int last, const SearchPattern &pattern,
-                         Filter<WIDTH> &filter, const int *clues, int clueCount, bool resumed, int (&kept)[WIDTH],
+                         Filter<OFFSETS> &filter, const int *clues, int clueCount, bool resumed, int (&kept)[OFFSETS],
                          bool &learnt)
 {
     if (resumed && learnt) {
-        for (int k = 0; k < WIDTH; k++)
+        for (int k = 0; k < OFFSETS; k++)
             filter.offsets[k] = kept[k];
     } else {
         ChooseOffsets(filter, clues, clueCount, pattern.length);
     }
-    const StageResult result = FilteredScan<Lanes, WIDTH>(text, from, last, pattern, filter);
-    for (int k = 0; k < WIDTH; k++)
+    const StageResult result = FilteredScan<Lanes, OFFSETS>(text, from, last, pattern, filter);
+    for (int k = 0; k < OFFSETS; k++)
         kept[k] = filter.offsets[k];
     learnt = true;
     return result;
@@ -401,7 +404,7 @@ template <typename Lanes> struct ValueSet {
     uint32_t OutsideSpan(const unsigned char *at) const
     {
         uint32_t outside = 0;
-        for (int v = 0; v < GAP_SPAN; v += Lanes::WIDTH)
+        for (int v = 0; v < GAP_SPAN; v += Lanes::VECTOR_BYTES)
             outside |= Outside(at + v) << v;
         return outside;
     }
@@ -576,18 +579,18 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
                 Filter<1> single = {{0}, 1, RARE_PAIR_BUDGET};
                 result = FilteredScan<Lanes, 1>(text, from, last, pattern, single);
             } else {
-                Filter<PAIR_WIDTH> rarePair = {{pattern.rarest, pattern.other}, PAIR_WIDTH, RARE_PAIR_BUDGET};
-                result = FilteredScan<Lanes, PAIR_WIDTH>(text, from, last, pattern, rarePair);
+                Filter<PAIR_FILTER_OFFSETS> rarePair = {{pattern.rarest, pattern.other}, PAIR_FILTER_OFFSETS, RARE_PAIR_BUDGET};
+                result = FilteredScan<Lanes, PAIR_FILTER_OFFSETS>(text, from, last, pattern, rarePair);
             }
             break;
         case STAGE_LEARNING_PAIR: {
             if (m == 1)
                 continue;
             // The rarest byte stays; the other is where the last survivor differed, and learns on.
-            Filter<PAIR_WIDTH> pair = {{}, 1, LEARNING_PAIR_BUDGET};
+            Filter<PAIR_FILTER_OFFSETS> pair = {{}, 1, LEARNING_PAIR_BUDGET};
             const int clues[] = {pattern.rarest, mismatch, pattern.other};
-            result = LearningScan<Lanes>(text, from, last, pattern, pair, clues, 3, stage == entry, memory.pairOffsets,
-                                         memory.pairLearnt);
+            result = LearningScan<Lanes>(text, from, last, pattern, pair, clues, CountOf(clues), stage == entry,
+                                         memory.pairOffsets, memory.pairLearnt);
             break;
         }
         case STAGE_WIDE: {
@@ -595,11 +598,11 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
                 continue;
             // Both rare bytes stay; what the pair learnt last and where the last survivor differed
             // lead the learning offsets.
-            Filter<WIDE_WIDTH> wide = {{}, 2, WIDE_BUDGET};
+            Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2, WIDE_BUDGET};
             const int learnt = memory.pairLearnt ? memory.pairOffsets[1] : pattern.other;
             const int clues[] = {pattern.rarest, pattern.other, learnt, mismatch};
-            result = LearningScan<Lanes>(text, from, last, pattern, wide, clues, 4, stage == entry, memory.wideOffsets,
-                                         memory.wideLearnt);
+            result = LearningScan<Lanes>(text, from, last, pattern, wide, clues, CountOf(clues), stage == entry,
+                                         memory.wideOffsets, memory.wideLearnt);
             break;
         }
         case STAGE_GAP:

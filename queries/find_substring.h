@@ -19,8 +19,9 @@ struct SearchPattern {
     int other;
 };
 
-// The most offsets a filter compares at once (the wide learned filter's).
-const int SEARCH_FILTER_WIDEST = 8;
+// The offsets each learning filter compares at once: the pair's and the wide filter's.
+const int PAIR_FILTER_OFFSETS = 2;
+const int WIDE_FILTER_OFFSETS = 8;
 
 // What the search of one chunk leaves to the next chunk of the same call: the stage it ended in,
 // where the next chunk starts, and the offsets the learning filters had learnt, so that data that
@@ -28,11 +29,16 @@ const int SEARCH_FILTER_WIDEST = 8;
 struct SearchMemory {
     int stage;
     int chunks; // chunks searched since the cheaper stages were last tried
-    int pairOffsets[2];
-    int wideOffsets[SEARCH_FILTER_WIDEST];
+    int pairOffsets[PAIR_FILTER_OFFSETS];
+    int wideOffsets[WIDE_FILTER_OFFSETS];
     bool pairLearnt;
     bool wideLearnt;
 };
+
+// Sampling looks its samples up among the pattern's pieces in a table of 1 << SAMPLE_HASH_BITS
+// entries; gap takes patterns of at most GAP_VALUES_MOST byte values.
+const int SAMPLE_HASH_BITS = 7;
+const int GAP_VALUES_MOST = 3;
 
 // One call's search: the pattern, the kernel, what it has learnt, and the tables the later stages
 // build the first time they run. It lives in the caller's frame for one call; nothing of it
@@ -41,9 +47,11 @@ struct SearchPlan {
     SearchPattern pattern;
     int level;
     SearchMemory memory;
-    int distinct;           // how many byte values the pattern holds, up to 4 (4: more than 3)
-    unsigned char values[3]; // the first three of them
-    bool spread;            // a space at every odd offset, as in every spread text
+    // How many byte values the pattern holds, up to GAP_VALUES_MOST + 1 (which stands for more),
+    // and the first of them.
+    int distinct;
+    unsigned char values[GAP_VALUES_MOST];
+    bool spread; // a space at every odd offset, as in every spread text
     bool masksBuilt;
     bool piecesBuilt;
     // Shift-or: bit q of masks[b] is clear where the pattern's byte q is b; bits from the
@@ -52,7 +60,7 @@ struct SearchPlan {
     // Sampling: bit o of pieces[h] is set where the pattern's eight bytes from o hash to h; the
     // bytes every piece of an even (0) or odd (1) offset holds at the same place, as a mask and
     // their values over the sample's low and high four bytes.
-    uint64_t pieces[128];
+    uint64_t pieces[1 << SAMPLE_HASH_BITS];
     uint32_t sameMask[2][2];
     uint32_t sameValue[2][2];
 };

@@ -33,8 +33,8 @@ __attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, i
 
 struct Avx2Lanes {
     typedef __m256i Vector;
-    static const int WIDTH = 32;
-    static const int BLOCK = 64; // starts tested before any survivor is looked for
+    static const int VECTOR_BYTES = 32;
+    static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
     static const uint32_t ALL_BITS = 0xFFFFFFFFu;
     static Vector Load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
     static Vector Splat(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }

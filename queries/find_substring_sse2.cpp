@@ -10,8 +10,8 @@ namespace {
 
 struct Sse2Lanes {
     typedef __m128i Vector;
-    static const int WIDTH = 16;
-    static const int BLOCK = 64; // starts tested before any survivor is looked for
+    static const int VECTOR_BYTES = 16;
+    static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
     static const uint32_t ALL_BITS = 0xFFFF;
     static Vector Load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
     static Vector Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }

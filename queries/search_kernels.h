@@ -31,11 +31,9 @@ const int SEARCH_RETRY_CHUNKS = 16;
 // Sampling reads eight bytes every length - 7, so that every occurrence holds one sample whole.
 const int SAMPLING_SHORTEST = 23;
 const int SAMPLE_BYTES = 8;
-const int SAMPLE_HASH_BITS = 7; // SearchPlan::pieces has 1 << SAMPLE_HASH_BITS entries
-// Gap looks only at stretches made of the pattern's own byte values, at least its length long. It
-// reads GAP_SPAN bytes at a time, a 32-bit word of bits; a stretch with at most
-// GAP_STARTS_COMPARED starts has each compared rather than handed to shift-or.
-const int GAP_VALUES_MOST = 3;
+// Gap looks only at stretches made of the pattern's own byte values (at most GAP_VALUES_MOST of
+// them), at least its length long. It reads GAP_SPAN bytes at a time, a 32-bit word of bits; a
+// stretch with at most GAP_STARTS_COMPARED starts has each compared rather than handed to shift-or.
 const int GAP_SPAN = 32;
 const int GAP_STARTS_COMPARED = 4;
 

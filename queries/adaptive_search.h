@@ -1,7 +1,8 @@
 // The stages of the vector kernels, written once over the width of a vector register: included by
-// find_substring_sse2.cpp and find_substring_avx2.cpp only, each built with its own instruction set
-// and each passing its own Lanes (what a vector is, how it loads, compares and turns into bits).
-// Everything here has internal linkage, so each kernel keeps its own copy.
+// the SSE2 and AVX2 kernels (through find_substring_sse2.h), each built with its own instruction
+// set and each passing its own Lanes, the primitives below, and by adaptive_search.cpp, which
+// builds their tables. Everything here but the tables' builder has internal linkage, so each
+// kernel keeps its own copy.
 //
 // The stages in order (search_kernels.h says why the chain is linear):
 // - sampling, for long patterns: eight bytes every length - 7, which every occurrence holds whole;
@@ -18,13 +19,27 @@
 // - gap, for patterns of at most three byte values: only the stretches made of those values and at
 //   least the pattern's length long can hold it, and only they are searched, by shift-or;
 // - shift-or over the rest, bit-parallel, four bytes a step: the floor, which never gives up.
+//
+// What a kernel's Lanes gives:
+// - Vector, a vector register, of VECTOR_BYTES bytes; BLOCK_BYTES, the starts the filters test
+//   before they look for a survivor among them; ALL_BITS, a bit for each byte of a Vector;
+// - Load (unaligned), Splat (a byte in every lane), Equal (0xFF in each lane where two vectors
+//   agree), And, Or, and Bits (bit i set where lane i is 0xFF);
+// - NextSpread, sampling's first test for a spread text over the samples from s on;
+// - ShiftOr, the floor, over text[start, length);
+// - Recent, gap's bits of its last two spans.
 #ifndef QZSETUP_ADAPTIVE_SEARCH_H
 #define QZSETUP_ADAPTIVE_SEARCH_H
 
-#include <emmintrin.h>
 #include <stdint.h>
 
 #include "search_kernels.h"
+#include "shift_or.h"
+
+// Fills sampling's tables in plan: the pieces of the pattern by hash, and the bytes every piece of
+// each parity holds in common. Once a call, built for the i686 floor (adaptive_search.cpp), for
+// both kernels.
+void BuildSamplePieces(SearchPlan &plan);
 
 namespace {
 
@@ -43,39 +58,10 @@ inline int HighestBit(uint32_t bits)
     return 31 - __builtin_clz(bits);
 }
 
-// ShiftOrInRegister's steps (search_kernels.h says how they work), in 32-bit code in the 64-bit
-// lane of an SSE2 register, where a 64-bit state in general registers would take pairs of
-// instructions for every shift; in 64-bit code in a general register, quicker there.
-int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
+// Which entry of SearchPlan::pieces eight bytes fall in, given as their low and high four bytes.
+inline uint32_t SampleHash(uint32_t low, uint32_t high)
 {
-    if (!plan.masksBuilt)
-        BuildShiftOrMasks(plan);
-    const uint64_t *masks = plan.masks;
-    const int m = plan.pattern.length;
-    if (sizeof(void *) == 8)
-        return ShiftOrInRegister<uint64_t>(text, start, length, plan);
-    const __m128i toLast = _mm_cvtsi32_si128(m - 1);
-    __m128i state = _mm_set1_epi8(-1);
-    int j = start;
-    for (; j + 4 <= length; j += 4) {
-        __m128i m0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j]]));
-        __m128i m1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 1]]));
-        __m128i m2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 2]]));
-        __m128i m3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 3]]));
-        __m128i step = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(m0, 3), _mm_slli_epi64(m1, 2)),
-                                    _mm_or_si128(_mm_slli_epi64(m2, 1), m3));
-        state = _mm_or_si128(_mm_slli_epi64(state, 4), step);
-        unsigned ended = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srl_epi64(state, toLast))) & 15;
-        if (ended != 15)
-            return EarliestEnded(ended, j, m);
-    }
-    for (; j < length; j++) {
-        __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j]]));
-        state = _mm_or_si128(_mm_slli_epi64(state, 1), mask);
-        if ((_mm_cvtsi128_si32(_mm_srl_epi64(state, toLast)) & 1) == 0)
-            return j - m + 1;
-    }
-    return -1;
+    return ((low * 0x9E3779B1u) ^ (high * 0x85EBCA77u)) >> (32 - SAMPLE_HASH_BITS);
 }
 
 // The sample's first test, on its eight bytes: whether they can be a piece. A spread text has a
@@ -123,8 +109,9 @@ __attribute__((noinline)) int NextSample(const Test &test, const unsigned char *
 }
 
 // Every piece of the pattern the sample at s may be, compared in full where it would begin, the
-// earliest first: the occurrence's start, or -1. Counts the compares in survivors.
-__attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s, int last, const SearchPlan &plan,
+// earliest first: the occurrence's start, or -1. Counts the compares in survivors. Kept out of line;
+// inline only for adaptive_search.cpp, which includes it without a call.
+inline __attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s, int last, const SearchPlan &plan,
                                                int &survivors, int &mismatch)
 {
     const uint32_t low = Load32(text + s);
@@ -152,34 +139,6 @@ __attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s,
     return -1;
 }
 
-// passes[b] is 1 where a sample whose spaces are the set bits of b passes SpreadSampleTest: spaces
-// at every odd byte, or at every even one.
-struct SpacingTable {
-    uint8_t passes[256];
-    constexpr SpacingTable() : passes()
-    {
-        for (int b = 0; b < 256; b++)
-            passes[b] = (b & 0xAA) == 0xAA || (b & 0x55) == 0x55;
-    }
-};
-constexpr SpacingTable SPACING;
-
-// SpreadSampleTest for two samples a compare in 32-bit code, where two four-byte loads a sample
-// cost more than one vector for two: which of their bytes are spaces, looked up.
-__attribute__((noinline)) int NextSpreadPair(const unsigned char *text, int s, int stop, int step)
-{
-    const __m128i spaces = _mm_set1_epi8(' ');
-    for (; s + step <= stop; s += 2 * step) {
-        const __m128i both = _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(text + s))),
-                         reinterpret_cast<const double *>(text + s + step)));
-        const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, spaces)));
-        if ((SPACING.passes[bits & 0xFF] | SPACING.passes[bits >> 8]) != 0)
-            return SPACING.passes[bits & 0xFF] ? s : s + step;
-    }
-    return NextSample(SpreadSampleTest(), text, s, stop, step);
-}
-
 // Finds the samples that pass the first test, in order: Next gives the first from s on, up to
 // stop, or one past stop. For spread texts by constants, as the kernel's Lanes::NextSpread does it;
 // for any other pattern, by the plan's test.
@@ -187,15 +146,6 @@ template <typename Lanes> struct SpreadSampler {
     int step;
     int Next(const unsigned char *text, int s, int stop) const { return Lanes::NextSpread(text, s, stop, step); }
 };
-
-// SpreadSampleTest over the samples from s on, two a turn: in 64-bit code on general registers, in
-// 32-bit code two samples a compare.
-inline int NextSpreadScalar(const unsigned char *text, int s, int stop, int step)
-{
-    if (sizeof(void *) == 8)
-        return NextSample(SpreadSampleTest(), text, s, stop, step);
-    return NextSpreadPair(text, s, stop, step);
-}
 
 struct PlanSampler {
     PlanSampleTest test;
@@ -251,8 +201,9 @@ inline typename Lanes::Vector Survivors(const unsigned char *const *at, int posi
 }
 
 // The first position from position on, up to stop, at which a block of starts holds a survivor,
-// or the first after stop. Out of line, so that its few values keep to registers even in 32-bit
-// code, whatever the code around it needs.
+// or the first after stop. Out of line, so that its values keep to registers whatever the code
+// around it needs: all of them for one or two offsets, even in 32-bit code; in 32-bit code, the
+// wide filter's eight pointers and eight vectors do not all fit.
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int position, int stop,
                                          const typename Lanes::Vector *compare)
@@ -412,53 +363,17 @@ template <typename Lanes> struct ValueSet {
 
 // The first occurrence in the stretch text[begin, end), or -1. A stretch just long enough holds
 // few starts: each is compared, at no more cost than shift-or's.
-inline int SearchStretch(const unsigned char *text, int begin, int end, SearchPlan &plan)
+template <typename Lanes> inline int SearchStretch(const unsigned char *text, int begin, int end, SearchPlan &plan)
 {
     const int m = plan.pattern.length;
     if (end - begin >= m + GAP_STARTS_COMPARED)
-        return ShiftOr(text, begin, end, plan);
+        return Lanes::ShiftOr(text, begin, end, plan);
     for (int start = begin; start + m <= end; start++) {
         if (Agreement(text + start, plan.pattern) == m)
             return start;
     }
     return -1;
 }
-
-// The bits of the last two spans of gap, bit i set where the byte 2 * GAP_SPAN - i before the
-// span looked at is one the pattern does not hold: a 64-bit word in a general register in 64-bit
-// code, in the low lane of an SSE2 register in 32-bit code, where a shift of a word pair by a
-// count from 0 to 63 would branch on whether the count reaches 32.
-template <int POINTER_BYTES> struct RecentBits {
-    uint64_t bits;
-    explicit RecentBits(uint64_t start) : bits(start) {}
-    // Whether every bit from shift up is clear (shift < 64).
-    bool ClearFrom(int shift) const { return (bits >> shift) == 0; }
-    void Push(uint32_t span) { bits = uint64_t(span) << GAP_SPAN | bits >> GAP_SPAN; }
-    uint64_t Word() const { return bits; }
-};
-
-template <> struct RecentBits<4> {
-    __m128i bits;
-    explicit RecentBits(uint64_t start)
-        : bits(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(start)), _mm_cvtsi32_si128(static_cast<int>(start >> 32))))
-    {
-    }
-    bool ClearFrom(int shift) const
-    {
-        // A saturating pack keeps each of the two halves nonzero where it was.
-        const __m128i left = _mm_srl_epi64(bits, _mm_cvtsi32_si128(shift));
-        return _mm_cvtsi128_si32(_mm_packs_epi32(left, left)) == 0;
-    }
-    void Push(uint32_t span)
-    {
-        bits = _mm_unpacklo_epi32(_mm_srli_epi64(bits, GAP_SPAN), _mm_cvtsi32_si128(static_cast<int>(span)));
-    }
-    uint64_t Word() const
-    {
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(bits)) |
-               uint64_t(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(bits, 32)))) << 32;
-    }
-};
 
 // The highest set bit of a nonzero 64-bit word.
 inline int HighestBit64(uint64_t bits)
@@ -483,7 +398,7 @@ __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const 
 {
     // Only the highest set bit matters, so the last such byte is all the bits need to start from.
     const int behind = position - foreign;
-    RecentBits<sizeof(void *)> recent(behind <= 2 * GAP_SPAN ? uint64_t(1) << (2 * GAP_SPAN - behind) : 0);
+    typename Lanes::Recent recent(behind <= 2 * GAP_SPAN ? uint64_t(1) << (2 * GAP_SPAN - behind) : 0);
     const int reach = 2 * GAP_SPAN - m; // from bit reach + k up: the bits m - k bytes back and more
     for (; position <= stop; position += GAP_SPAN) {
         const uint32_t outside = set.OutsideSpan(text + position);
@@ -525,7 +440,7 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
         for (uint32_t outside = set.OutsideSpan(text + position); outside != 0; outside &= outside - 1) {
             const int at = position + LowestBit(outside);
             if (at - foreign > m) {
-                const int found = SearchStretch(text, foreign + 1, at, plan);
+                const int found = SearchStretch<Lanes>(text, foreign + 1, at, plan);
                 if (found >= 0)
                     return {found, -1, 0};
                 handed += at - foreign - 1;
@@ -540,7 +455,7 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
             continue;
         // A byte the pattern does not hold, or the end of the bytes.
         if (position - foreign > m) {
-            const int found = SearchStretch(text, foreign + 1, position, plan);
+            const int found = SearchStretch<Lanes>(text, foreign + 1, position, plan);
             if (found >= 0)
                 return {found, -1, 0};
         }
@@ -612,7 +527,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             break;
         default:
             stage = STAGE_SHIFT_OR;
-            result = {ShiftOr(text, from, length, plan), -1, 0};
+            result = {Lanes::ShiftOr(text, from, length, plan), -1, 0};
             break;
         }
         if (result.resume < 0) {

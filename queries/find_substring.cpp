@@ -2,7 +2,7 @@
 // of search_kernels.h, from a plan made once a call: its first filters look at the pattern's two
 // rarest bytes, by a fixed table of how common bytes are. The portable kernel runs on any i686
 // processor; the SSE2 and AVX2 ones are several times faster. This file is built without vector
-// instructions, and so are the tables it builds for them.
+// instructions.
 #include "find_substring.h"
 
 #include "file_search.h"
@@ -54,17 +54,6 @@ SearchPattern Describe(const unsigned char *bytes, int length)
     return pattern;
 }
 
-// 0xFF in each byte where word's byte is not zero, else 0.
-uint32_t NonzeroBytes(uint32_t word)
-{
-    uint32_t bytes = 0;
-    for (int i = 0; i < 4; i++) {
-        if ((word >> (8 * i) & 0xFF) != 0)
-            bytes |= 0xFFu << (8 * i);
-    }
-    return bytes;
-}
-
 } // namespace
 
 void PlanSearch(const char *pattern, int level, SearchPlan &plan)
@@ -95,42 +84,6 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
         plan.spread = plan.spread && p[q] == ' ';
     plan.masksBuilt = false;
     plan.piecesBuilt = false;
-}
-
-void BuildShiftOrMasks(SearchPlan &plan)
-{
-    const SearchPattern &pattern = plan.pattern;
-    const uint64_t used = (static_cast<uint64_t>(1) << pattern.length) - 1;
-    for (int byte = 0; byte < 256; byte++)
-        plan.masks[byte] = used;
-    for (int q = 0; q < pattern.length; q++)
-        plan.masks[pattern.bytes[q]] &= ~(static_cast<uint64_t>(1) << q);
-    plan.masksBuilt = true;
-}
-
-void BuildSamplePieces(SearchPlan &plan)
-{
-    const SearchPattern &pattern = plan.pattern;
-    for (int h = 0; h < 1 << SAMPLE_HASH_BITS; h++)
-        plan.pieces[h] = 0;
-    for (int phase = 0; phase < 2; phase++) {
-        plan.sameMask[phase][0] = plan.sameMask[phase][1] = ~0u;
-        plan.sameValue[phase][0] = Load32(pattern.bytes + phase);
-        plan.sameValue[phase][1] = Load32(pattern.bytes + phase + 4);
-    }
-    for (int o = 0; o + SAMPLE_BYTES <= pattern.length; o++) {
-        uint32_t low = Load32(pattern.bytes + o);
-        uint32_t high = Load32(pattern.bytes + o + 4);
-        plan.pieces[SampleHash(low, high)] |= static_cast<uint64_t>(1) << o;
-        // A byte stays in the mask while every piece of this parity holds the same value there.
-        plan.sameMask[o & 1][0] &= ~NonzeroBytes(low ^ plan.sameValue[o & 1][0]);
-        plan.sameMask[o & 1][1] &= ~NonzeroBytes(high ^ plan.sameValue[o & 1][1]);
-    }
-    for (int phase = 0; phase < 2; phase++) {
-        plan.sameValue[phase][0] &= plan.sameMask[phase][0];
-        plan.sameValue[phase][1] &= plan.sameMask[phase][1];
-    }
-    plan.piecesBuilt = true;
 }
 
 const char *FindInChunk(const char *bytes, int length, SearchPlan &plan)

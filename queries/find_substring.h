@@ -4,9 +4,9 @@
 
 #include <stdint.h>
 
-// The longest pattern the search takes: every kernel ends in shift-or over a 64-bit state, and the
-// vector kernels' four bytes a step carry into three bits above the pattern. find_substring.cpp
-// holds the command's longest spread text to it at compile time.
+// The longest pattern the search takes: every kernel ends in shift-or over a 64-bit state at most,
+// and its four bytes a step carry into three bits above the pattern. find_substring.cpp holds the
+// command's longest spread text to it at compile time.
 const int SEARCH_PATTERN_LONGEST = 64 - 3;
 
 // The pattern as the filters see it: its bytes, its length (1 to SEARCH_PATTERN_LONGEST), its

@@ -1,10 +1,11 @@
 // The AVX2 search kernel (cmake/cpu_floor.cmake builds it with AVX2); it runs only where
 // BestSearchLevel() allows it. The stages are those of adaptive_search.h over thirty-two starts a
-// compare; every helper has internal linkage, so none can stand in for a function of the same name
-// built for the i686 floor or for SSE2.
+// compare; its 32-bit code keeps 64-bit words as the SSE2 kernel does (find_substring_sse2.h).
+// Every helper has internal linkage, so none can stand in for a function of the same name built
+// for the i686 floor or for SSE2.
 #include <immintrin.h>
 
-#include "adaptive_search.h"
+#include "find_substring_sse2.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ struct Avx2Lanes {
     {
         return NextSpreadQuad(text, s, stop, step);
     }
+    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
+    {
+        return ShiftOrSse2(text, start, length, plan);
+    }
+    typedef RecentBits<sizeof(void *)> Recent;
 };
 
 } // namespace

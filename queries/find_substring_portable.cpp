@@ -1,11 +1,13 @@
 // The search kernel for every i686 processor, built without vector instructions like the rest of
 // the library. A filter on the pattern's two rarest bytes tests four starts at a time in 32-bit
 // words and compares each survivor in full; once survivors outnumber its budget (data of few
-// distinct bytes), the rest is searched bit-parallel (shift-or), one byte a step, and so are the
-// chunks after it until the next retry. Both stages are linear in the bytes they scan.
+// distinct bytes), the rest is searched bit-parallel (shift-or, in general registers: four bytes a
+// step, but one a step for a pattern of 30 bytes or more in 32-bit code), and so are the chunks
+// after it until the next retry. Both stages are linear in the bytes they scan.
 #include <stdint.h>
 
 #include "search_kernels.h"
+#include "shift_or.h"
 
 namespace {
 
@@ -13,15 +15,6 @@ namespace {
 uint32_t ZeroBytes(uint32_t word)
 {
     return ~(((word & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | word) & 0x80808080u;
-}
-
-int ShiftOrFrom(const unsigned char *text, int start, int length, SearchPlan &plan)
-{
-    if (!plan.masksBuilt)
-        BuildShiftOrMasks(plan);
-    if (plan.pattern.length + 3 <= 32)
-        return ShiftOrInRegister<uint32_t>(text, start, length, plan);
-    return ShiftOrInRegister<uint64_t>(text, start, length, plan);
 }
 
 // The rare pair, four starts at a time: the first occurrence, or where it gave up.
@@ -68,5 +61,5 @@ int SearchPortable(const unsigned char *text, int length, SearchPlan &plan)
         from = pair.resume;
     }
     plan.memory.stage = STAGE_SHIFT_OR;
-    return ShiftOrFrom(text, from, length, plan);
+    return ShiftOrInNarrowest(text, from, length, plan);
 }

@@ -73,11 +73,6 @@ int SearchPortable(const unsigned char *text, int length, SearchPlan &plan);
 int SearchSse2(const unsigned char *text, int length, SearchPlan &plan);
 int SearchAvx2(const unsigned char *text, int length, SearchPlan &plan);
 
-// The tables of the later stages, built into plan the first time a chunk needs them (built for the
-// i686 floor, in find_substring.cpp).
-void BuildShiftOrMasks(SearchPlan &plan);
-void BuildSamplePieces(SearchPlan &plan);
-
 namespace {
 
 // How many of the pattern's first bytes the text at this start agrees with: the pattern's length
@@ -107,12 +102,6 @@ inline int LowestBit(uint32_t bits)
     return static_cast<int>(at);
 }
 
-// Which entry of SearchPlan::pieces eight bytes fall in, given as their low and high four bytes.
-inline uint32_t SampleHash(uint32_t low, uint32_t high)
-{
-    return ((low * 0x9E3779B1u) ^ (high * 0x85EBCA77u)) >> (32 - SAMPLE_HASH_BITS);
-}
-
 inline uint32_t Load32(const unsigned char *at)
 {
     uint32_t word;
@@ -128,50 +117,6 @@ inline int FirstStage(SearchMemory &memory)
         return STAGE_SAMPLING;
     }
     return memory.stage;
-}
-
-// After a shift-or step of four bytes from j, bit d of ended clear where an occurrence ended at
-// byte j + 3 - d (ended holds some clear bit): the start of the earliest, which ends highest.
-inline int EarliestEnded(unsigned ended, int j, int m)
-{
-    int d = 3;
-    while ((ended >> d & 1) != 0)
-        d--;
-    return j + 3 - d - m + 1;
-}
-
-// Shift-or over text[start, length) in a general register: bit q of the state is 0 while the last
-// q + 1 bytes read equal the pattern's first q + 1. Starting afresh at start finds only occurrences
-// that begin there or later, which is all the stages before left unsearched. The masks leave every
-// bit from the pattern's length up clear, so those bits only carry bit length - 1 upwards: after a
-// step of four bytes, bits length - 1 to length + 2 tell whether an occurrence ended at each of
-// them. The four masks combine apart from the state, which waits on two operations every four bytes
-// rather than two every byte. A pattern of up to 29 bytes can keep its state in one 32-bit
-// register. The masks must be built.
-template <typename State>
-inline int ShiftOrInRegister(const unsigned char *text, int start, int length, const SearchPlan &plan)
-{
-    const int m = plan.pattern.length;
-    const uint64_t *masks = plan.masks;
-    State state = ~static_cast<State>(0);
-    int j = start;
-    // A 64-bit state in 32-bit code takes pairs of instructions for every shift: there one byte a
-    // step is as quick.
-    const bool fourBytes = sizeof(State) <= sizeof(void *);
-    for (; fourBytes && j + 4 <= length; j += 4) {
-        const State step = static_cast<State>(masks[text[j]]) << 3 | static_cast<State>(masks[text[j + 1]]) << 2 |
-                           static_cast<State>(masks[text[j + 2]]) << 1 | static_cast<State>(masks[text[j + 3]]);
-        state = state << 4 | step;
-        const unsigned ended = static_cast<unsigned>(state >> (m - 1)) & 15;
-        if (ended != 15)
-            return EarliestEnded(ended, j, m);
-    }
-    for (; j < length; j++) {
-        state = state << 1 | static_cast<State>(masks[text[j]]);
-        if ((state >> (m - 1) & 1) == 0)
-            return j - m + 1;
-    }
-    return -1;
 }
 
 } // namespace

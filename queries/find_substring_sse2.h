@@ -1,0 +1,149 @@
+// The SSE2 kernel's primitives for the stages of adaptive_search.h (Sse2Lanes), and the forms SSE2
+// gives what 32-bit code would keep in pairs of general registers: shift-or's 64-bit state, gap's
+// bits of two spans, sampling's two samples a compare. Included by find_substring_sse2.cpp, and by
+// find_substring_avx2.cpp, whose kernel runs only where SSE2 is and takes these forms too. Like
+// the stages, everything here has internal linkage, so each kernel keeps its own copy, built with
+// its own instructions.
+#ifndef QZSETUP_FIND_SUBSTRING_SSE2_H
+#define QZSETUP_FIND_SUBSTRING_SSE2_H
+
+#include <emmintrin.h>
+#include <stdint.h>
+
+#include "adaptive_search.h"
+
+namespace {
+
+// ShiftOrInRegister's steps (shift_or.h says how they work), in 32-bit code in the 64-bit lane of
+// an SSE2 register, where a 64-bit state in general registers would take pairs of instructions for
+// every shift; in 64-bit code in a general register, quicker there.
+int ShiftOrSse2(const unsigned char *text, int start, int length, SearchPlan &plan)
+{
+    ReadyShiftOrMasks(plan);
+    const uint64_t *masks = plan.masks;
+    const int m = plan.pattern.length;
+    if (sizeof(void *) == 8)
+        return ShiftOrInRegister<uint64_t>(text, start, length, plan);
+    const __m128i toLast = _mm_cvtsi32_si128(m - 1);
+    __m128i state = _mm_set1_epi8(-1);
+    int j = start;
+    for (; j + 4 <= length; j += 4) {
+        __m128i m0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j]]));
+        __m128i m1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 1]]));
+        __m128i m2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 2]]));
+        __m128i m3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j + 3]]));
+        __m128i step = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(m0, 3), _mm_slli_epi64(m1, 2)),
+                                    _mm_or_si128(_mm_slli_epi64(m2, 1), m3));
+        state = _mm_or_si128(_mm_slli_epi64(state, 4), step);
+        unsigned ended = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srl_epi64(state, toLast))) & 15;
+        if (ended != 15)
+            return EarliestEnded(ended, j, m);
+    }
+    for (; j < length; j++) {
+        __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[text[j]]));
+        state = _mm_or_si128(_mm_slli_epi64(state, 1), mask);
+        if ((_mm_cvtsi128_si32(_mm_srl_epi64(state, toLast)) & 1) == 0)
+            return j - m + 1;
+    }
+    return -1;
+}
+
+// passes[b] is 1 where a sample whose spaces are the set bits of b passes SpreadSampleTest: spaces
+// at every odd byte, or at every even one.
+struct SpacingTable {
+    uint8_t passes[256];
+    constexpr SpacingTable() : passes()
+    {
+        for (int b = 0; b < 256; b++)
+            passes[b] = (b & 0xAA) == 0xAA || (b & 0x55) == 0x55;
+    }
+};
+constexpr SpacingTable SPACING;
+
+// SpreadSampleTest for two samples a compare in 32-bit code, where two four-byte loads a sample
+// cost more than one vector for two: which of their bytes are spaces, looked up.
+__attribute__((noinline)) int NextSpreadPair(const unsigned char *text, int s, int stop, int step)
+{
+    const __m128i spaces = _mm_set1_epi8(' ');
+    for (; s + step <= stop; s += 2 * step) {
+        const __m128i both = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(text + s))),
+                         reinterpret_cast<const double *>(text + s + step)));
+        const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, spaces)));
+        if ((SPACING.passes[bits & 0xFF] | SPACING.passes[bits >> 8]) != 0)
+            return SPACING.passes[bits & 0xFF] ? s : s + step;
+    }
+    return NextSample(SpreadSampleTest(), text, s, stop, step);
+}
+
+// SpreadSampleTest over the samples from s on, two a turn: in 64-bit code on general registers, in
+// 32-bit code two samples a compare.
+inline int NextSpreadScalar(const unsigned char *text, int s, int stop, int step)
+{
+    if (sizeof(void *) == 8)
+        return NextSample(SpreadSampleTest(), text, s, stop, step);
+    return NextSpreadPair(text, s, stop, step);
+}
+
+// The bits of the last two spans of gap, bit i set where the byte 2 * GAP_SPAN - i before the
+// span looked at is one the pattern does not hold: a 64-bit word in a general register in 64-bit
+// code, in the low lane of an SSE2 register in 32-bit code, where a shift of a word pair by a
+// count from 0 to 63 would branch on whether the count reaches 32.
+template <int POINTER_BYTES> struct RecentBits {
+    uint64_t bits;
+    explicit RecentBits(uint64_t start) : bits(start) {}
+    // Whether every bit from shift up is clear (shift < 64).
+    bool ClearFrom(int shift) const { return (bits >> shift) == 0; }
+    void Push(uint32_t span) { bits = uint64_t(span) << GAP_SPAN | bits >> GAP_SPAN; }
+    uint64_t Word() const { return bits; }
+};
+
+template <> struct RecentBits<4> {
+    __m128i bits;
+    explicit RecentBits(uint64_t start)
+        : bits(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(start)), _mm_cvtsi32_si128(static_cast<int>(start >> 32))))
+    {
+    }
+    bool ClearFrom(int shift) const
+    {
+        // A saturating pack keeps each of the two halves nonzero where it was.
+        const __m128i left = _mm_srl_epi64(bits, _mm_cvtsi32_si128(shift));
+        return _mm_cvtsi128_si32(_mm_packs_epi32(left, left)) == 0;
+    }
+    void Push(uint32_t span)
+    {
+        bits = _mm_unpacklo_epi32(_mm_srli_epi64(bits, GAP_SPAN), _mm_cvtsi32_si128(static_cast<int>(span)));
+    }
+    uint64_t Word() const
+    {
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(bits)) |
+               uint64_t(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(bits, 32)))) << 32;
+    }
+};
+
+// The primitives of adaptive_search.h over sixteen bytes a vector.
+struct Sse2Lanes {
+    typedef __m128i Vector;
+    static const int VECTOR_BYTES = 16;
+    static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
+    static const uint32_t ALL_BITS = 0xFFFF;
+    static Vector Load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+    static Vector Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+    static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
+    static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
+    static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
+    static uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
+    static int NextSpread(const unsigned char *text, int s, int stop, int step)
+    {
+        return NextSpreadScalar(text, s, stop, step);
+    }
+    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
+    {
+        return ShiftOrSse2(text, start, length, plan);
+    }
+    typedef RecentBits<sizeof(void *)> Recent;
+};
+
+} // namespace
+
+#endif

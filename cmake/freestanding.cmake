@@ -29,6 +29,8 @@ function(qzsetup_freestanding target)
     -fno-exceptions -fno-rtti            # no unwinder, no type info: nothing of libstdc++ is needed
     -fno-stack-protector                 # the guard lives in the C runtime
     -fno-ident                           # no compiler banner in the image
+    -DNDEBUG                             # no assertion: none could report without a C runtime (the
+                                         # host trees keep them, host.cmake)
     ${QZSETUP_ARCH_COMPILE_OPTIONS}
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
   target_link_options(${target} PRIVATE

@@ -16,7 +16,8 @@ add_library(qzsetup_host STATIC ${QZSETUP_SOURCES} platform/host/host_win32.cpp
                               platform/host/host_control.cpp)
 target_include_directories(qzsetup_host PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/platform/host
                                         PRIVATE ${CMAKE_BINARY_DIR}/generated)
-target_compile_options(qzsetup_host PRIVATE -Wall -Wextra)
+target_compile_options(qzsetup_host PRIVATE -Wall -Wextra
+                                            -UNDEBUG) # the library's assertions hold in every test run
 qzsetup_cpu_floor(qzsetup_host)
 
 add_subdirectory(tests/host)

@@ -31,6 +31,7 @@
 #ifndef QZSETUP_ADAPTIVE_SEARCH_H
 #define QZSETUP_ADAPTIVE_SEARCH_H
 
+#include <assert.h>
 #include <stdint.h>
 
 #include "search_kernels.h"
@@ -55,6 +56,7 @@ template <int OFFSETS> struct Filter {
 // vectors has does better).
 inline int HighestBit(uint32_t bits)
 {
+    assert(bits != 0);
     return 31 - __builtin_clz(bits);
 }
 
@@ -114,6 +116,7 @@ __attribute__((noinline)) int NextSample(const Test &test, const unsigned char *
 inline __attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s, int last, const SearchPlan &plan,
                                                int &survivors, int &mismatch)
 {
+    assert(plan.piecesBuilt);
     const uint32_t low = Load32(text + s);
     const uint32_t high = Load32(text + s + 4);
     if (((low & plan.sameMask[0][0]) != plan.sameValue[0][0] || (high & plan.sameMask[0][1]) != plan.sameValue[0][1]) &&
@@ -177,6 +180,7 @@ StageResult SampleWith(const Sampler &sampler, const unsigned char *text, int fr
 
 template <typename Lanes> StageResult Sampling(const unsigned char *text, int from, int length, SearchPlan &plan)
 {
+    assert(plan.pattern.length >= SAMPLING_SHORTEST);
     if (!plan.piecesBuilt)
         BuildSamplePieces(plan);
     const int step = plan.pattern.length - (SAMPLE_BYTES - 1);
@@ -245,6 +249,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
     while (position + lanes - 1 <= last) {
         if (learnt) {
             for (int k = 0; k < OFFSETS; k++) {
+                assert(0 <= filter.offsets[k] && filter.offsets[k] < pattern.length);
                 wanted[k] = Lanes::Splat(pattern.bytes[filter.offsets[k]]);
                 at[k] = text + filter.offsets[k];
             }
@@ -336,6 +341,7 @@ template <typename Lanes> struct ValueSet {
 
     explicit ValueSet(const SearchPlan &plan)
     {
+        assert(1 <= plan.distinct && plan.distinct <= GAP_VALUES_MOST);
         for (int i = 0; i < GAP_VALUES_MOST; i++)
             values[i] = plan.values[i < plan.distinct ? i : 0];
         first = Lanes::Splat(values[0]);
@@ -378,6 +384,7 @@ template <typename Lanes> inline int SearchStretch(const unsigned char *text, in
 // The highest set bit of a nonzero 64-bit word.
 inline int HighestBit64(uint64_t bits)
 {
+    assert(bits != 0);
     const uint32_t high = static_cast<uint32_t>(bits >> 32);
     return high != 0 ? 32 + HighestBit(high) : HighestBit(static_cast<uint32_t>(bits));
 }
@@ -396,6 +403,7 @@ template <typename Lanes>
 __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const unsigned char *text, int position,
                                               int stop, int m, int &foreign)
 {
+    assert(m >= GAP_SPAN);
     // Only the highest set bit matters, so the last such byte is all the bits need to start from.
     const int behind = position - foreign;
     typename Lanes::Recent recent(behind <= 2 * GAP_SPAN ? uint64_t(1) << (2 * GAP_SPAN - behind) : 0);
@@ -530,10 +538,13 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             result = {Lanes::ShiftOr(text, from, length, plan), -1, 0};
             break;
         }
+        // A stage answers for the starts from from on, and gives way within the chunk.
         if (result.resume < 0) {
+            assert(result.found < 0 || (from <= result.found && result.found <= last));
             memory.stage = stage;
             return result.found;
         }
+        assert(from <= result.resume && result.resume <= length);
         from = result.resume;
         mismatch = result.mismatch;
     }

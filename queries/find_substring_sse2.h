@@ -24,6 +24,7 @@ int ShiftOrSse2(const unsigned char *text, int start, int length, SearchPlan &pl
     const int m = plan.pattern.length;
     if (sizeof(void *) == 8)
         return ShiftOrInRegister<uint64_t>(text, start, length, plan);
+    assert(0 <= start && start <= length);
     const __m128i toLast = _mm_cvtsi32_si128(m - 1);
     __m128i state = _mm_set1_epi8(-1);
     int j = start;
@@ -93,7 +94,11 @@ template <int POINTER_BYTES> struct RecentBits {
     uint64_t bits;
     explicit RecentBits(uint64_t start) : bits(start) {}
     // Whether every bit from shift up is clear (shift < 64).
-    bool ClearFrom(int shift) const { return (bits >> shift) == 0; }
+    bool ClearFrom(int shift) const
+    {
+        assert(0 <= shift && shift < 64);
+        return (bits >> shift) == 0;
+    }
     void Push(uint32_t span) { bits = uint64_t(span) << GAP_SPAN | bits >> GAP_SPAN; }
     uint64_t Word() const { return bits; }
 };
@@ -106,6 +111,7 @@ template <> struct RecentBits<4> {
     }
     bool ClearFrom(int shift) const
     {
+        assert(0 <= shift && shift < 64);
         // A saturating pack keeps each of the two halves nonzero where it was.
         const __m128i left = _mm_srl_epi64(bits, _mm_cvtsi32_si128(shift));
         return _mm_cvtsi128_si32(_mm_packs_epi32(left, left)) == 0;

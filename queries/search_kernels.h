@@ -11,6 +11,7 @@
 #ifndef QZSETUP_SEARCH_KERNELS_H
 #define QZSETUP_SEARCH_KERNELS_H
 
+#include <assert.h>
 #include <stdint.h>
 
 #include "find_substring.h"
@@ -97,6 +98,7 @@ inline bool OverBudget(const StageBudget &budget, int work, int scanned)
 // tzcnt (bsf is slow on some of them) and older ones as bsf: the same answer for nonzero words.
 inline int LowestBit(uint32_t bits)
 {
+    assert(bits != 0);
     uint32_t at;
     __asm__("rep bsf %1, %0" : "=r"(at) : "rm"(bits) : "cc");
     return static_cast<int>(at);

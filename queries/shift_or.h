@@ -7,6 +7,7 @@
 #ifndef QZSETUP_SHIFT_OR_H
 #define QZSETUP_SHIFT_OR_H
 
+#include <assert.h>
 #include <stdint.h>
 
 #include "find_substring.h"
@@ -27,6 +28,7 @@ inline void ReadyShiftOrMasks(SearchPlan &plan)
 // byte j + 3 - d (ended holds some clear bit): the start of the earliest, which ends highest.
 inline int EarliestEnded(unsigned ended, int j, int m)
 {
+    assert((ended & 15) != 15);
     int d = 3;
     while ((ended >> d & 1) != 0)
         d--;
@@ -44,6 +46,8 @@ inline int EarliestEnded(unsigned ended, int j, int m)
 template <typename State>
 inline int ShiftOrInRegister(const unsigned char *text, int start, int length, const SearchPlan &plan)
 {
+    assert(plan.masksBuilt);
+    assert(0 <= start && start <= length);
     const int m = plan.pattern.length;
     const uint64_t *masks = plan.masks;
     State state = ~static_cast<State>(0);

@@ -76,6 +76,15 @@ std::vector<int> NextOccurrences(const std::string &data, const std::string &pat
     return next;
 }
 
+// A stage's name, for the messages of a failure.
+std::string StageName(int stage)
+{
+    static const char *const names[] = {
+        "sampling", "the rarest byte", "the rare pair", "the learning pair", "the wide filter", "gap", "shift-or"};
+    static_assert(sizeof names / sizeof names[0] == STAGE_SHIFT_OR + 1, "a name for every stage");
+    return stage >= 0 && stage <= STAGE_SHIFT_OR ? names[stage] : "no stage (" + std::to_string(stage) + ")";
+}
+
 // The stages a chunk's search may begin in, as the chunk before leaves it: every stage for the
 // vector kernels; the portable kernel has the rare pair and shift-or only.
 std::vector<int> EntryStages(int level)
@@ -114,8 +123,8 @@ void CheckFromEveryOffset(const std::string &data, const std::string &pattern, i
             const char *found =
                 FindFromStage(bytes + from, static_cast<int>(data.size()) - from, pattern, level, stage);
             int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
-            ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", begun at stage " << stage
-                                       << ", pattern \"" << pattern << "\"";
+            ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", begun at "
+                                       << StageName(stage) << ", pattern \"" << pattern << "\"";
         }
     }
 }
@@ -240,7 +249,7 @@ TEST_P(SearchDifferential, SameAnswerWhateverTheChunkBeforeLeft)
                     offset = static_cast<int>(random() % length);
                 const char *found = FindInChunk(bytes, size, plan);
                 int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
-                ASSERT_EQ(t.expected, got) << "seed " << seed << ", begun at stage " << stage << ", " << t.what;
+                ASSERT_EQ(t.expected, got) << "seed " << seed << ", begun at " << StageName(stage) << ", " << t.what;
             }
         }
     }
@@ -467,19 +476,20 @@ TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded
             << what << ": the search left the upper halves of the YMM registers in use";
         ASSERT_EQ(LiteralFirstInChunk((content + '\0').c_str(), static_cast<int>(content.size()), c.pattern.c_str()),
                   found == nullptr ? -1 : static_cast<int>(found - bytes))
-            << what << ", after a chunk that ended in stage " << stage;
+            << what << ", after a chunk that ended in " << StageName(stage);
         file += content;
     };
     for (const auto &chunk : chunks) {
         search(forcing, "the forcing chunk");
-        ASSERT_EQ(stage, plan.memory.stage) << "the stage the forcing chunk ends in";
+        ASSERT_EQ(StageName(stage), StageName(plan.memory.stage)) << "the stage the forcing chunk ends in";
         search(chunk.content, chunk.what);
     }
     while (plan.memory.chunks != 0)
         search(text, "text, until the cheaper stages are tried again");
     search(text, "text, tried from the cheapest stage");
     const int textStage = Level() == SEARCH_LEVEL_PORTABLE ? STAGE_RARE_PAIR : c.text;
-    EXPECT_EQ(textStage, plan.memory.stage) << "the stage text ends in, once the cheaper stages are tried again";
+    EXPECT_EQ(StageName(textStage), StageName(plan.memory.stage))
+        << "the stage text ends in, once the cheaper stages are tried again";
 
     TempFolder folder;
     file += c.pattern;

@@ -159,6 +159,13 @@ struct PlanSampler {
 // Sampling over the starts from..length - m. The sample at s is the only one that lies whole in an
 // occurrence at any start after the sample before it and up to s, so once it is looked at, every
 // start up to s is searched, and the stage may give up there.
+//
+//   for s = from + m - 8, step m - 7, up to length - 8
+//       s = the first sample from s on that passes the first test (the spacing of a spread text,
+//           or the bytes every piece holds)
+//       for each piece o of the pattern the sample hashes to, the last piece first
+//           compare the text at s - o in full: found, return it; else survivors++
+//       if survivors > allowance + (s - from) / bytesPerUnit: give way at s + 1
 template <typename Sampler>
 StageResult SampleWith(const Sampler &sampler, const unsigned char *text, int from, int length, const SearchPlan &plan)
 {
@@ -232,6 +239,15 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
 
 // Searches the starts from..last through the filter, which learns as it goes: each time it learns,
 // the compare vectors are made afresh.
+//
+//   for each vector of starts p from from on, while the vector's starts are all starts
+//       skip whole blocks while no start of them has the wanted bytes at every offset (QuietUntil)
+//       for each start of the vector at p that has them, lowest first
+//           compare it in full: found, return it; else survivors++
+//           if survivors > allowance + (p - from) / bytesPerUnit: give way at start + 1
+//           a learning filter takes the offset where it differed, if new, in place of the oldest
+//           it learnt (the offsets before kept stay)
+//   compare the last starts, fewer than a vector, in full
 template <typename Lanes, int OFFSETS>
 StageResult FilteredScan(const unsigned char *text, int from, int last, const SearchPattern &pattern,
                          Filter<OFFSETS> &filter)
@@ -426,6 +442,18 @@ __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const 
 // at a time, each span's bytes the pattern does not hold found at once, so that no load waits on
 // the one before. A start at or before such a byte is searched once every stretch before it is:
 // the stage may give up just after one.
+//
+//   foreign = from - 1                the last byte seen that the pattern does not hold
+//   for each span of GAP_SPAN bytes from from on
+//       for a pattern of a span or more, skip to the first span a long enough stretch ends in
+//       if handed and the stretch that runs on (foreign + 1 up to the span) outrun the budget:
+//           give way at foreign + 1, to shift-or
+//       for each byte at of the span the pattern does not hold
+//           if at - foreign - 1 >= m: search the stretch foreign + 1..at (compare each start, or
+//               shift-or): found, return it; handed += its length
+//               if handed > allowance + (at - from) / bytesPerUnit: give way at at + 1
+//           foreign = at
+//   the last bytes, fewer than a span, one at a time
 template <typename Lanes>
 __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, int length, SearchPlan &plan)
 {
@@ -472,7 +500,8 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
     return {-1, -1, 0};
 }
 
-// The chain of stages over one chunk, from the stage the chunk before ended in.
+// The chain of stages over one chunk, from the stage the chunk before ended in, as
+// search_kernels.h sketches it.
 template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int length, SearchPlan &plan)
 {
     const SearchPattern &pattern = plan.pattern;

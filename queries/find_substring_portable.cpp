@@ -18,6 +18,12 @@ uint32_t ZeroBytes(uint32_t word)
 }
 
 // The rare pair, four starts at a time: the first occurrence, or where it gave up.
+//
+//   for each four starts p from 0 on, while all four are starts
+//       for each start whose rarest and other bytes are the pattern's (a zero byte of each xor)
+//           compare it in full: found, return it; else survivors++
+//           if survivors > allowance + p / bytesPerUnit: give way at start + 1
+//   compare the last starts, fewer than four, in full
 StageResult RarePair(const unsigned char *text, int length, const SearchPattern &pattern)
 {
     const int last = length - pattern.length; // the last start an occurrence can have

@@ -8,6 +8,16 @@
 // the bytes it has scanned: so every stage is linear in what it scans, and the chain of them is
 // linear in the chunk. The stage a chunk ended in is where the next chunk of the call begins, and
 // every SEARCH_RETRY_CHUNKS chunks the search begins at the cheapest again, in case the data changed.
+//
+//   stage = FirstStage(memory)    the stage the chunk before ended in, now and then the cheapest
+//   from = 0
+//   loop
+//       if the stage does not apply to the pattern: stage = the next one; continue
+//       found, resume = the stage over the starts from..length - m
+//       if resume < 0             it searched every start: found is the first occurrence, or -1
+//           memory.stage = stage; return found
+//       from = resume             over its budget, with every start before resume searched
+//       stage = the next one      shift-or, the last, never gives way
 #ifndef QZSETUP_SEARCH_KERNELS_H
 #define QZSETUP_SEARCH_KERNELS_H
 

@@ -43,6 +43,12 @@ inline int EarliestEnded(unsigned ended, int j, int m)
 // them. The four masks combine apart from the state, which waits on two operations every four bytes
 // rather than two every byte. A pattern of up to 29 bytes can keep its state in one 32-bit
 // register. The masks must be built.
+//
+//   state = all ones
+//   for each four bytes a, b, c, d from start on
+//       state = state << 4 | masks[a] << 3 | masks[b] << 2 | masks[c] << 1 | masks[d]
+//       if any of bits m - 1 .. m + 2 is clear: an occurrence ended; return the earliest
+//   for each byte left: state = state << 1 | masks[byte]; bit m - 1 clear: it ended there
 template <typename State>
 inline int ShiftOrInRegister(const unsigned char *text, int start, int length, const SearchPlan &plan)
 {

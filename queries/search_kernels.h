@@ -65,17 +65,34 @@ struct StageBudget {
     int bytesPerUnit;
 };
 
+// The evidence for each budget's value. No run kept in the history sets one value of a budget
+// against another: each came with its stage, and stands on the make bench rows whose chunks end in
+// that stage, as the sample of the run at commit 4252c66 gives them (`git show
+// a2962bc:docs/performance.md`; the AVX2 column, the 32-bit DLL / the x64 twin).
+
 // The rarest byte alone reads half the bytes the pair does, and pays for it in survivors the pair
 // would have passed over: it is worth it only where that byte is all but absent from the data.
+// Evidence: periodic, the row it was made for (its byte b is all but absent), 0.89 / 0.84, where
+// the run at 088971b, before the stage, had 0.81 / 0.81; the text rows, where it gives way to the
+// rare pair, as before (Ready: 0.83 / 0.83 against 0.85 / 0.82).
 const StageBudget RARE_BYTE_BUDGET = {16, 4096};
+// Evidence: the text rows for the short texts, Q, OK and Ready, end here in every kernel: 0.81 to
+// 0.91 for AVX2, 0.19 to 0.23 for the portable kernel. The allowance was 64 until f5875d4, with no
+// figure kept.
 const StageBudget RARE_PAIR_BUDGET = {16, 16};
 // Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one.
+// Evidence: text and utf16 with the 41-byte text, 0.87 / 0.89 and 0.88 / 0.88; random3, whose
+// chunks also end here, 0.76 / 0.77.
 const StageBudget SAMPLING_BUDGET = {16, 64};
 // The learning pair is as cheap as the rare pair but gives way early: it only helps when one byte
 // tells the data from the pattern, and random data over few letters needs several.
+// Evidence: period4 ends here, 0.83 / 0.82.
 const StageBudget LEARNING_PAIR_BUDGET = {16, 128};
+// Evidence: none from the bench, where no row ends here; the search tests' random a, b and space
+// do.
 const StageBudget WIDE_BUDGET = {64, 16};
 // Gap is worth it only while most bytes lie outside the long stretches.
+// Evidence: runs ends here, 0.51 / 0.54; on slipped it gives way to shift-or, 0.23 / 0.21.
 const StageBudget GAP_BUDGET = {4096, 2};
 
 // The start of the first occurrence in text[0, length) of plan's pattern, no longer than length, or

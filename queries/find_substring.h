@@ -24,8 +24,9 @@ const int PAIR_FILTER_OFFSETS = 2;
 const int WIDE_FILTER_OFFSETS = 8;
 
 // What the search of one chunk leaves to the next chunk of the same call: the stage it ended in,
-// where the next chunk starts, and the offsets the learning filters had learnt, so that data that
-// needs a costly stage pays for the cheap ones only now and then.
+// which the next chunk starts in, the chunks since the cheaper stages were last tried, and the
+// offsets the learning filters had learnt, so that data that needs a costly stage pays for the
+// cheap ones only now and then.
 struct SearchMemory {
     int stage;
     int chunks; // chunks searched since the cheaper stages were last tried

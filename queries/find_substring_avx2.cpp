@@ -32,7 +32,9 @@ __attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, i
     return NextSpreadScalar(text, s, stop, step);
 }
 
-struct Avx2Lanes {
+// The primitives of adaptive_search.h over thirty-two bytes a vector, and the SSE2 kernel's for
+// 64-bit words.
+struct Avx2Lanes : Sse2Words {
     typedef __m256i Vector;
     static const int VECTOR_BYTES = 32;
     static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
@@ -47,11 +49,6 @@ struct Avx2Lanes {
     {
         return NextSpreadQuad(text, s, stop, step);
     }
-    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
-    {
-        return ShiftOrSse2(text, start, length, plan);
-    }
-    typedef RecentBits<sizeof(void *)> Recent;
 };
 
 } // namespace

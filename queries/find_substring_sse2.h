@@ -127,8 +127,18 @@ template <> struct RecentBits<4> {
     }
 };
 
-// The primitives of adaptive_search.h over sixteen bytes a vector.
-struct Sse2Lanes {
+// The primitives of adaptive_search.h for the 64-bit words of 32-bit code, as both vector kernels
+// keep them: shift-or's state and gap's bits.
+struct Sse2Words {
+    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
+    {
+        return ShiftOrSse2(text, start, length, plan);
+    }
+    typedef RecentBits<sizeof(void *)> Recent;
+};
+
+// The rest of them over sixteen bytes a vector.
+struct Sse2Lanes : Sse2Words {
     typedef __m128i Vector;
     static const int VECTOR_BYTES = 16;
     static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
@@ -143,11 +153,6 @@ struct Sse2Lanes {
     {
         return NextSpreadScalar(text, s, stop, step);
     }
-    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
-    {
-        return ShiftOrSse2(text, start, length, plan);
-    }
-    typedef RecentBits<sizeof(void *)> Recent;
 };
 
 } // namespace

@@ -113,8 +113,8 @@ __attribute__((noinline)) int NextSample(const Test &test, const unsigned char *
 // Every piece of the pattern the sample at s may be, compared in full where it would begin, the
 // earliest first: the occurrence's start, or -1. Counts the compares in survivors. Kept out of line;
 // inline only for adaptive_search.cpp, which includes it without a call.
-inline __attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s, int last, const SearchPlan &plan,
-                                               int &survivors, int &mismatch)
+inline __attribute__((noinline)) int SampleCandidates(const unsigned char *text, int s, int last,
+                                                      const SearchPlan &plan, int &survivors, int &mismatch)
 {
     assert(plan.piecesBuilt);
     const uint32_t low = Load32(text + s);
@@ -351,6 +351,7 @@ StageResult LearningScan(const unsigned char *text, int from, int last, const Se
 }
 
 // The bytes the pattern holds, for gap: a vector per value, the first repeated where it has fewer.
+static_assert(GAP_VALUES_MOST == 3, "a vector for each value gap takes");
 template <typename Lanes> struct ValueSet {
     typename Lanes::Vector first, second, third;
     unsigned char values[GAP_VALUES_MOST];

@@ -1,9 +1,9 @@
 // The SSE2 kernel's primitives for the stages of adaptive_search.h (Sse2Lanes), and the forms SSE2
-// gives what 32-bit code would keep in pairs of general registers: shift-or's 64-bit state, gap's
-// bits of two spans, sampling's two samples a compare. Included by find_substring_sse2.cpp, and by
-// find_substring_avx2.cpp, whose kernel runs only where SSE2 is and takes these forms too. Like
-// the stages, everything here has internal linkage, so each kernel keeps its own copy, built with
-// its own instructions.
+// gives 32-bit code: its 64-bit words (shift-or's state, gap's bits of two spans), which general
+// registers would take in pairs, and sampling's spread samples, two a compare (Sse2Words and
+// NextSpreadScalar). Included by find_substring_sse2.cpp, and by find_substring_avx2.cpp, whose
+// kernel runs only where SSE2 is and takes these forms too. Like the stages, everything here has
+// internal linkage, so each kernel keeps its own copy, built with its own instructions.
 #ifndef QZSETUP_FIND_SUBSTRING_SSE2_H
 #define QZSETUP_FIND_SUBSTRING_SSE2_H
 

@@ -33,14 +33,16 @@ wine_ready() {
 }
 
 # ansi_code_page CP: Wine takes each process's ANSI code page from its locale (LC_ALL), not from the
-# prefix. Makes the locale that gives CP (1252: en_US, 932: ja_JP, both UTF-8) into the build folder
-# with localedef, once, leaving the system's locales alone, and exports LOCPATH and LC_ALL for the
-# programs started after it. A test checks GetACP itself: this only asks.
+# prefix. Makes the locale that gives CP (1252: en_US, 932: ja_JP, 1251: ru_RU, 936: zh_CN, all
+# UTF-8) into the build folder with localedef, once, leaving the system's locales alone, and exports
+# LOCPATH and LC_ALL for the programs started after it. A test checks GetACP itself: this only asks.
 ansi_code_page() {
   local name
   case $1 in
     1252) name=en_US ;;
     932) name=ja_JP ;;
+    1251) name=ru_RU ;;
+    936) name=zh_CN ;;
     *) echo "ansi_code_page: no locale for code page $1" >&2; return 1 ;;
   esac
   local dir="$build/locale"

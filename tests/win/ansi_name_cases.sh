@@ -21,7 +21,8 @@ ansi_name_marker=Migrated
 # The windows the window rows look for, held open while a host runs the table: id|class|title.
 # "main", first, is the one the last row waits on; both its names are outside every ANSI code page
 # (Cyrillic is in 932, the emoji in none). "comma" has a comma in both, and "other" is titled as
-# comma's title would be read up to a comma. "forms" has a class as long as a WinForms one and
+# comma's title would be read up to a comma. "japanese" is spelled by 932 and 936 only, "arvo" is
+# the title best fit makes of Ārvo. "forms" has a class as long as a WinForms one and
 # "forms2" a title that is forms' own up to well past the title field's last byte.
 ansi_name_class='Окно📦'
 ansi_name_title='Установка 📦'
@@ -32,6 +33,8 @@ ansi_name_windows=(
   "main|$ansi_name_class|$ansi_name_title"
   "comma|Qz,App|Setup - MyApp, 2.0"
   "other|QzOther|Setup - Other"
+  "japanese|QzNamesJa|インストール"
+  "arvo|QzArvo|Arvo"
   "forms|$ansi_name_forms_class|$ansi_name_forms_title"
   "forms2|QzForms2|$ansi_name_forms2_title"
 )
@@ -61,7 +64,8 @@ ansi_name_text_too_long="${ansi_name_text_full}M"
 # holds:TEXT (it holds TEXT spread out), folder (the path is a folder) or none (nothing is made);
 # its path is where the fixture is made, under the root (a row with none makes no folder either). The host is asked for that path's Windows
 # form, or for the asked name when there is one, as it stands but for %ROOT%, the root's Windows
-# path (Z:\...). A window row's answer "window" is the handle of the main window held open,
+# path (Z:\...); a relative one is relative to the root, which a host makes its current folder
+# before its first row. A window row's answer "window" is the handle of the main window held open,
 # "window:ID" that of another.
 #
 # Where Wine's answer is taken for what Windows' own rules make of a name and Windows may differ,
@@ -84,10 +88,16 @@ ansi_name_cases=(
   "missing_file_long_path|text|none|$ansi_name_long_path/missing.cfg||0|2"
   "missing_folder_long_path|text|none|$ansi_name_long_path/nowhere/app.cfg||0|3"
   "emoji_folder_is_a_folder|text|folder|Pkg📦/sub||0|5"
+  "best_fit_trap_missing_folder|text|none|Ārvo/nowhere/app.cfg||0|3"
+  "best_fit_trap_file_as_a_folder|text|none|Ārvo/app.cfg/app.cfg||0|3"
+  "relative_missing_file|text|none|||0|2|Pkg📦.cfg"
+  "relative_path_longer_than_the_field|text|none|||1|0|${ansi_name_long_path//\//\\}\\app.cfg"
+  "relative_missing_folder_longer_than_the_field|text|none|||0|3|${ansi_name_long_path//\//\\}\\nowhere\\app.cfg"
   # Best fit spells this marker as the one the file holds: no answer but 0 is right, and the file
   # is still opened, so that a missing one keeps its reason.
   "marker_with_no_ansi_form|marker|marked|Arvo/app.cfg|Mīgrated|0|$(header_code SETUP_ERROR_NO_ANSI_NAME)"
   "marker_with_no_ansi_form_file_missing|marker|none|Данные/missing.cfg|Mīgrated|0|2"
+  "marker_with_no_ansi_form_file_a_folder|marker|none|Arvo|Mīgrated|0|5"
 
   # Commas: the DLL cuts its fields at them, so a name with one goes as its short form, and a text
   # with one is refused once the file has been opened. The parts before the commas exist and would
@@ -161,6 +171,12 @@ ansi_name_cases=(
   "find_title_of_another_class|find|QzNoSuchClass|$ansi_name_title||0|0"
   "find_class_with_another_title|find|$ansi_name_class|$ansi_name_title 2||0|0"
   "find_title_never_opened|find||Закрыто 📦||0|0"
+  "find_title_letter_case_aside|find||уСТАНОВКА 📦||window|0"
+  "find_japanese_title|find||インストール||window:japanese|0"
+  "find_japanese_title_with_another_class|find|QzArvo|インストール||0|0"
+  "find_best_fit_twin_title|find||Arvo||window:arvo|0"
+  "find_best_fit_trap_title|find||Ārvo||0|0"
+  "find_class_with_the_best_fit_trap_title|find|QzArvo|Ārvo||0|0"
   # Commas: the DLL would look for the part before the first one, which is other's title.
   "find_title_with_a_comma|find||Setup - MyApp, 2.0||window:comma|0"
   "find_class_with_a_comma|find|Qz,App|||window:comma|0"
@@ -178,6 +194,8 @@ ansi_name_cases=(
   "find_title_one_byte_past_the_field|find||$ansi_name_title_too_long||0|0"
   "wait_while_it_stays_open|wait||$ansi_name_title|600|0|0"
   "wait_title_never_opened|wait||Закрыто 📦|600|1|0"
+  "wait_japanese_title_while_open|wait||インストール|600|0|0"
+  "wait_best_fit_trap_title|wait||Ārvo|600|1|0"
   "wait_title_with_a_comma_while_open|wait||Setup - MyApp, 2.0|600|0|0"
   "wait_class_with_a_comma_while_open|wait|Qz,App||600|0|0"
   "wait_title_with_a_comma_never_opened|wait||Setup - Other, 2.0|600|1|0"

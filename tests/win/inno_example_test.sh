@@ -81,9 +81,9 @@ release_window
 check "app.cfg ends with the spread-out marker" \
   "$(printf 'settings\0theme=dark\0\0M i g r a t e d\0' | od -An -c)" "$(od -An -c < "$scratch/inst-plain/app.cfg")"
 
-# Through the DLL, the missing folder gives 3; through the short form, which a missing file has not,
-# Wine gives 2 where Windows may give 3.
-for fresh in "New folder:3" "Установка 📦:2"; do
+# The missing folder gives 3 on both routes: through the DLL, and where the name goes as its short
+# form, from the include file's own open of the name.
+for fresh in "New folder:3" "Установка 📦:3"; do
   check "a fresh install into a new folder, ${fresh%:*}: no app.cfg (reason ${fresh##*:}), installs" \
     "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=installed' "$(window_seen 0)" "${fresh##*:}")" \
     "$(run_setup plain "$scratch/${fresh%:*}")"

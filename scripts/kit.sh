@@ -2,7 +2,7 @@
 # Lays out the installer authors' kit in OUT_DIR and packs it (scripts/pack.sh): the 32-bit DLL with
 # its import library and qzcall.exe at the top, the x64 twin's three files in x64/, under include/
 # qzsetup.h with the include files for NSIS and Inno Setup, the phrase header and the C hosts'
-# conversion of UTF-16 file names that the build generated beside the DLL, the .def, the examples,
+# helpers for UTF-16 names that the build generated beside the DLL, the .def, the examples,
 # README.md and the documents it links to (CONTRIBUTING.md, docs/); then SHA256SUMS and the archive.
 #
 # Usage: scripts/kit.sh BIN_DIR X64_BIN_DIR OUT_DIR VERSION
@@ -23,7 +23,7 @@ mkdir -p "$out/x64" "$out/include"
 cp platform/win/qzsetup.def README.md CONTRIBUTING.md "$out/"
 cp --parents docs/*.md "$out/"
 # The public header, then every include file the 32-bit tree generated (those for NSIS and Inno
-# Setup, the phrase header, the file name conversion): they are the same in both trees.
+# Setup, the phrase header, the C hosts' helpers): they are the same in both trees.
 cp include/qzsetup.h "$bin"/include/* "$out/include/"
 find examples -type f \( -name '*.nsi' -o -name '*.iss' -o -name '*.c' \) -exec cp --parents {} "$out/" \;
 

@@ -43,6 +43,7 @@ $name/include/qzsetup.iss
 $name/include/qzsetup.nsh
 $name/include/qzsetup_ansi_file_name.h
 $name/include/qzsetup_gate_phrase.h
+$name/include/qzsetup_wide.h
 $name/libqzsetup.dll.a
 $name/qzcall.exe
 $name/qzsetup.def

@@ -8,7 +8,7 @@ foreach(example linked_call loaded_call)
   add_executable(${example} examples/c/${example}.c)
   # The kit's header and, from this build, the header with the gate phrase it compiled in.
   target_include_directories(${example} PRIVATE ${CMAKE_SOURCE_DIR}/include ${QZSETUP_INCLUDE_DIR})
-  target_link_libraries(${example} PRIVATE kernel32)
+  target_link_libraries(${example} PRIVATE kernel32 user32)
   # wmain: the arguments arrive as UTF-16, as the compile lines in the examples' comments say.
   target_compile_options(${example} PRIVATE -municode)
   target_link_options(${example} PRIVATE -municode)

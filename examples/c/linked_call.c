@@ -9,33 +9,18 @@
  *   linked_call CLASS FILE MARKER
  *
  * prints whether a window of CLASS is open, and whether FILE holds MARKER. Its arguments are read
- * as UTF-16 (wmain; -municode tells MinGW so), and the file name reaches the DLL through
- * QzSetupAnsiFileName, which gives the DLL a form it opens as the same file, whatever the folder
- * is called, or the reason why there is none. */
+ * as UTF-16 (wmain; -municode tells MinGW so) and asked through the kit's qzsetup_wide.h, which
+ * takes any name, class and text: it hands the DLL only what the DLL reads as it stands, and
+ * otherwise gives the answer itself, or 0 with the reason why there is none. */
 #include <stdio.h>
 #include <windows.h>
 
 #include "qzsetup.h"
-#include "qzsetup_ansi_file_name.h"
-#include "qzsetup_gate_phrase.h"
-
-/* Class names and markers go to the DLL as they are in ANSI: refused unless every character has
- * its own ANSI form (no best fit, which would look for something else). */
-static int Narrow(const wchar_t *text, char *out, int size)
-{
-    BOOL lost = FALSE;
-    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out, size, NULL, &lost) != 0 &&
-           !lost;
-}
+#include "qzsetup_wide.h"
 
 int wmain(int argc, wchar_t **argv)
 {
-    char text[400];
-    char className[64];
-    char fileName[QZSETUP_FILE_NAME_SIZE];
-    char marker[64];
-    int32_t command;
-    int32_t window;
+    HWND window;
     int32_t found;
     DWORD reason;
 
@@ -43,36 +28,20 @@ int wmain(int argc, wchar_t **argv)
         fprintf(stderr, "usage: linked_call CLASS FILE MARKER\n");
         return 2;
     }
-    if (!Narrow(argv[1], className, sizeof className) || !Narrow(argv[3], marker, sizeof marker)) {
-        fprintf(stderr, "linked_call: the class name and the marker must be ANSI text\n");
-        return 2;
-    }
 
-    /* Command 1002 with a class name and no title: the first window of that class, or 0. */
-    command = SETUP_CMD_FIND_WINDOW;
-    window = qzSetupAPI(0, &command, className);
-    if (window != 0)
-        printf("window of class %s: 0x%08lX\n", className, (unsigned long)(uint32_t)window);
+    /* Command 1002 with a class name and no title: the first window of that class, or NULL. */
+    window = QzSetupFindWindowW(qzSetupAPI, argv[1], NULL);
+    if (window != NULL)
+        printf("window of class %ls: 0x%08lX\n", argv[1], (unsigned long)(UINT_PTR)window);
     else
-        printf("window of class %s: none\n", className);
+        printf("window of class %ls: none\n", argv[1]);
 
-    /* Command 1000: "file,gate phrase,text". The fields cannot hold a comma. A file name with no
-     * form the DLL opens as the same file answers no with the reason, without asking the DLL. */
-    found = 0;
-    reason = QzSetupAnsiFileName(argv[2], fileName);
-    if (reason == ERROR_SUCCESS) {
-        if (snprintf(text, sizeof text, "%s,%s,%s", fileName, QZSETUP_GATE_PHRASE, marker) >=
-            (int)sizeof text) {
-            fprintf(stderr, "linked_call: file name or marker too long\n");
-            return 2;
-        }
-        command = SETUP_CMD_FIND_TEXT;
-        found = qzSetupAPI(0, &command, text);
-        /* Why, read at once: 0 when the file was searched, 2 when it is missing,
-         * SETUP_ERROR_WRONG_GATE when the phrase does not match, and so on (qzsetup.h). */
-        reason = GetLastError();
-    }
-    printf("the file holds %s: %s (reason %lu)\n", marker, found == 1 ? "yes" : "no",
+    /* Command 1000, with the gate phrase this DLL was built with. */
+    found = QzSetupFileHasTextW(qzSetupAPI, argv[2], argv[3]);
+    /* Why, read at once: 0 when the file was searched, 2 when it is missing, and so on
+     * (qzsetup.h). */
+    reason = GetLastError();
+    printf("the file holds %ls: %s (reason %lu)\n", argv[3], found == 1 ? "yes" : "no",
            (unsigned long)reason);
     return 0;
 }

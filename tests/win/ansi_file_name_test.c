@@ -1,23 +1,22 @@
-/* The text rows of a cases file (tests/win/ansi_name_cases.sh) through QzSetupAnsiFileName and
- * QZSETUP.dll, as a C host with UTF-16 names asks them: the name converted by the kit's header,
- * then command 1000 only when the conversion gave a name, else the conversion's own reason.
+/* The rows of a cases file (tests/win/ansi_name_cases.sh) through the kit's C helpers with UTF-16
+ * names (qzsetup_wide.h, over QzSetupAnsiFileName) and QZSETUP.dll, as a C host asks them.
  *
- *   ansi_file_name_test CASES_FILE
+ *   ansi_file_name_test CASES_FILE ROOT LOG_FILE
  *
- * Prints "acp<TAB>GetACP", then "name<TAB>answer<TAB>reason" for each text row; the script checks
- * them against the table. Plain C, so that the header is built as the C examples build it. */
+ * The rows' relative names are relative to ROOT, the current folder while they run. Prints "acp<TAB>GetACP", then "name<TAB>answer<TAB>reason" for each row; the script checks them
+ * against the table. Before each row it writes "qzsetup: row NAME" to the log, so that the script
+ * can act while a row runs. Plain C, so that the headers are built as the C examples build them. */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
 #include "qzsetup.h"
-#include "qzsetup_ansi_file_name.h"
-#include "qzsetup_gate_phrase.h"
+#include "qzsetup_wide.h"
 
-enum { FIELDS = 5, CASES_SIZE = 1 << 16 };
+enum { FIELDS = 5, CASES_SIZE = 1 << 16, NAME_UNITS = 4096 };
 
-/* Splits line at tabs into at most FIELDS fields, in place. */
-static int SplitFields(char *line, char *fields[FIELDS])
+/* Splits line at tabs into FIELDS fields, in place; the missing ones are empty. */
+static void SplitFields(char *line, char *fields[FIELDS])
 {
     int count = 0;
     fields[count++] = line;
@@ -26,30 +25,33 @@ static int SplitFields(char *line, char *fields[FIELDS])
             *line = 0;
             fields[count++] = line + 1;
         }
-    return count;
+    while (count < FIELDS)
+        fields[count++] = line + strlen(line);
 }
 
-static DWORD RunRow(QZSETUP_API_PROC api, char *fields[FIELDS], int32_t *found)
+/* One row's answer, with its reason in *reason; a field that is not UTF-8 is the row's failure. */
+static INT_PTR RunRow(QZSETUP_API_PROC api, char *fields[FIELDS], DWORD *reason)
 {
-    wchar_t name[4096];
-    char fileName[QZSETUP_FILE_NAME_SIZE];
-    char text[QZSETUP_FILE_NAME_SIZE + 64];
-    int32_t command = SETUP_CMD_FIND_TEXT;
-    DWORD reason;
+    static wchar_t wide[3][NAME_UNITS];
+    INT_PTR answer;
+    int i;
 
-    *found = 0;
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, fields[2], -1, name, 4096) == 0)
-        return GetLastError();
-    reason = QzSetupAnsiFileName(name, fileName);
-    if (GetLastError() != reason)
-        return 0xFFFFFFFF; /* the header promises the reason in the last error too */
-    if (reason != ERROR_SUCCESS)
-        return reason;
-    if (snprintf(text, sizeof text, "%s,%s,%s", fileName, QZSETUP_GATE_PHRASE, fields[3]) >=
-        (int)sizeof text)
-        return ERROR_INSUFFICIENT_BUFFER;
-    *found = api(0, &command, text);
-    return GetLastError();
+    for (i = 0; i < 3; i++)
+        if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, fields[2 + i], -1, wide[i],
+                                NAME_UNITS) == 0) {
+            *reason = GetLastError();
+            return -1;
+        }
+    if (strcmp(fields[1], "text") == 0 || strcmp(fields[1], "marker") == 0)
+        answer = QzSetupFileHasTextW(api, wide[0], wide[1]);
+    else if (strcmp(fields[1], "find") == 0)
+        answer = (INT_PTR)QzSetupFindWindowW(api, wide[0], wide[1]);
+    else if (strcmp(fields[1], "wait") == 0)
+        answer = QzSetupWaitWindowClosedW(api, wide[0], wide[1], (DWORD)atol(fields[4]));
+    else
+        return -2;
+    *reason = GetLastError();
+    return answer;
 }
 
 int wmain(int argc, wchar_t **argv)
@@ -59,11 +61,12 @@ int wmain(int argc, wchar_t **argv)
     DWORD size = 0;
     HMODULE dll;
     QZSETUP_API_PROC api;
+    FILE *log;
     char *line;
     char *next;
 
-    if (argc != 2) {
-        fprintf(stderr, "usage: ansi_file_name_test CASES_FILE\n");
+    if (argc != 4) {
+        fprintf(stderr, "usage: ansi_file_name_test CASES_FILE ROOT LOG_FILE\n");
         return 2;
     }
     file = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
@@ -75,10 +78,12 @@ int wmain(int argc, wchar_t **argv)
     }
     CloseHandle(file);
     cases[size] = 0;
+    log = _wfopen(argv[3], L"w");
     dll = LoadLibraryA("QZSETUP.dll");
     api = dll != NULL ? (QZSETUP_API_PROC)(void *)GetProcAddress(dll, "qzSetupAPI") : NULL;
-    if (api == NULL) {
-        fprintf(stderr, "ansi_file_name_test: cannot load QZSETUP.dll (error %lu)\n",
+    if (api == NULL || log == NULL || !SetCurrentDirectoryW(argv[2])) {
+        fprintf(stderr, "ansi_file_name_test: cannot load QZSETUP.dll, open the log or enter the "
+                        "root (error %lu)\n",
                 GetLastError());
         return 3;
     }
@@ -86,14 +91,20 @@ int wmain(int argc, wchar_t **argv)
     printf("acp\t%u\n", GetACP());
     for (line = cases; *line != 0; line = next) {
         char *fields[FIELDS];
-        int32_t found;
-        DWORD reason;
+        DWORD reason = 0;
+        INT_PTR answer;
         next = strchr(line, '\n');
         next = next != NULL ? (*next = 0, next + 1) : line + strlen(line);
-        if (SplitFields(line, fields) < 4 || strcmp(fields[1], "text") != 0)
-            continue;
-        reason = RunRow(api, fields, &found);
-        printf("%s\t%ld\t%lu\n", fields[0], (long)found, (unsigned long)reason);
+        SplitFields(line, fields);
+        fprintf(log, "qzsetup: row %s\n", fields[0]);
+        fflush(log);
+        answer = RunRow(api, fields, &reason);
+        if (answer == -2)
+            printf("%s\tunknown query %s\n", fields[0], fields[1]);
+        else
+            printf("%s\t%ld\t%lu\n", fields[0], (long)answer, (unsigned long)reason);
+        fflush(stdout);
     }
+    fclose(log);
     return 0;
 }

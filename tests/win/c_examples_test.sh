@@ -2,9 +2,9 @@
 # The two C examples under Wine, each asked once while a window of a known class is open and its
 # config holds the marker, and once for a class nobody opened and a config without the marker, and
 # for a config in a folder no ANSI code page can spell. The linked one must really import
-# QZSETUP.dll at load time; the loaded one must not. Then the kit's conversion of UTF-16 file names
-# for C hosts (qzsetup_ansi_file_name.h) runs the text rows of tests/win/ansi_name_cases.sh in a
-# Wine whose ANSI code page is 1252 and in one whose code page is 932.
+# QZSETUP.dll at load time; the loaded one must not. Then the kit's helpers for C hosts with UTF-16
+# names (qzsetup_wide.h) run every row of tests/win/ansi_name_cases.sh in each of its ANSI code
+# pages.
 #
 # Usage: c_examples_test.sh SOURCE_DIR BIN_DIR
 set -uo pipefail
@@ -69,15 +69,22 @@ check "loaded_call alone: no DLL beside it, none taken from the current folder" 
 check "loaded_call alone: its message names the full path" yes \
   "$(grep -qF "cannot load $(win_path "$scratch/alone")\QZSETUP.dll" "$scratch/alone.err" && echo yes || echo no)"
 
-# The conversion alone, in a program of this tree's machine.
+# The helpers alone, in a program of this tree's machine, while the table's windows stay open,
+# until the last row waits for the main one to close.
 host=c32
 [[ $(pe_format "$bin/ansi_file_name_test.exe") == pei-x86-64 ]] && host=c64
 make_ansi_name_cases "$scratch/names" "$scratch/cases.txt"
-for code_page in 1252 932; do
+for code_page in "${ansi_name_code_pages[@]}"; do
   use_code_page "$code_page" || continue
-  wine "$bin/ansi_file_name_test.exe" "$(win_path "$scratch/cases.txt")" > "$scratch/results-$code_page.txt"
-  check "$host, code page $code_page: ansi_file_name_test runs (exit code 0)" 0 $?
-  check_ansi_name_results "$host" "$code_page" "$scratch/results-$code_page.txt" text
+  log="$scratch/log-$code_page.txt"
+  if hold_ansi_name_windows "$bin/window_holder.exe" "$scratch"; then
+    close_window_later "$log" 'qzsetup: row wait_until_it_closes'
+    wine "$bin/ansi_file_name_test.exe" "$(win_path "$scratch/cases.txt")" \
+      "$(win_path "$scratch/names")" "$(win_path "$log")" > "$scratch/results-$code_page.txt"
+    check "$host, code page $code_page: ansi_file_name_test runs (exit code 0)" 0 $?
+    check_ansi_name_results "$host" "$code_page" "$scratch/results-$code_page.txt" "text marker find wait"
+  fi
+  release_ansi_name_windows
 done
 
 finish c_examples_test

@@ -4,9 +4,10 @@
 ; each answer and reason to the results file and says no (exit code 1).
 ;
 ;   iscc /DQZSETUP_INCLUDE=...\qzsetup.iss inno_names_test.iss
-;   setup /VERYSILENT /SUPPRESSMSGBOXES /CASES=cases.txt /RESULTS=results.txt /LOG=log.txt
+;   setup /VERYSILENT /SUPPRESSMSGBOXES /CASES=cases.txt /ROOT=folder /RESULTS=results.txt /LOG=log.txt
 ;
-; Before each row it logs "qzsetup: row NAME", so that a script can act while a row runs.
+; The rows' relative names are relative to ROOT, the current folder while they run. Before each row
+; it logs "qzsetup: row NAME", so that a script can act while a row runs.
 
 [Setup]
 AppName=QzSetupNamesTest
@@ -66,6 +67,10 @@ begin
   Result := False;
   if not LoadStringsFromFile(ExpandConstant('{param:CASES}'), Cases) then begin
     Log('qzsetup: no cases file');
+    Exit;
+  end;
+  if not SetCurrentDir(ExpandConstant('{param:ROOT}')) then begin
+    Log('qzsetup: no root folder');
     Exit;
   end;
   SetArrayLength(Results, GetArrayLength(Cases) + 1);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The generated include/qzsetup.iss with UTF-16 names the ANSI code page cannot spell: the table of
+# The generated include/qzsetup.iss with any name, text, class and title: the table of
 # tests/win/ansi_name_cases.sh run by one Inno Setup 6.4.1 setup (tests/win/inno_names_test.iss),
-# compiled once with ISCC under Wine and run in a Wine whose ANSI code page is 1252 and in one whose
-# code page is 932, each run checking GetACP, while a window of a class and title outside every
-# code page stays open, until the last row waits for it to close.
+# compiled once with ISCC under Wine and run in a Wine of each of the table's ANSI code pages, each
+# run checking GetACP, while the table's windows stay open, until the last row waits for the main
+# one to close.
 #
 # Usage: inno_names_test.sh SOURCE_DIR BIN_DIR CACHE_DIR
 set -uo pipefail
@@ -29,20 +29,20 @@ check "ISCC compiles the test setup" yes "$([[ -f $scratch/inno_names_test.exe ]
 
 make_ansi_name_cases "$scratch/files" "$scratch/cases.txt"
 
-for code_page in 1252 932; do
-  # The code page applies to the programs started after it, the setup and the window alike.
+for code_page in "${ansi_name_code_pages[@]}"; do
+  # The code page applies to the programs started after it, the setup and the windows alike.
   use_code_page "$code_page" || continue
   log="$scratch/log-$code_page.txt"
-  if hold_window "$bin/window_holder.exe" "$ansi_name_class" "$ansi_name_title" "$scratch"; then
+  if hold_ansi_name_windows "$bin/window_holder.exe" "$scratch"; then
     close_window_later "$log" 'qzsetup: row wait_until_it_closes'
     wine "$scratch/inno_names_test.exe" /VERYSILENT /SUPPRESSMSGBOXES \
-      "/CASES=$(win_path "$scratch/cases.txt")" "/RESULTS=$(win_path "$scratch/results-$code_page.txt")" \
-      "/LOG=$(win_path "$log")"
+      "/CASES=$(win_path "$scratch/cases.txt")" "/ROOT=$(win_path "$scratch/files")" \
+      "/RESULTS=$(win_path "$scratch/results-$code_page.txt")" "/LOG=$(win_path "$log")"
     # Exit code 1: InitializeSetup said no, after the rows.
     check "code page $code_page: the setup runs every row and stops (exit code 1)" 1 $?
     check_ansi_name_results inno "$code_page" "$scratch/results-$code_page.txt" "text marker find wait"
   fi
-  release_window
+  release_ansi_name_windows
 done
 
 finish inno_names_test

@@ -18,8 +18,8 @@ size="${BENCH_MB:-256}"
 rounds="${BENCH_REPEATS:-3}"
 
 # The kernels, slowest first, by their names in platform/win32.h (SEARCH_LEVEL_SSE2 is sse2).
-mapfile -t levels < <(sed -n 's/^const int SEARCH_LEVEL_\([A-Z0-9]*\) = .*/\1/p' platform/win32.h |
-                      grep -vx COUNT | tr 'A-Z' 'a-z')
+level_lines=$(bash scripts/header_value.sh platform/win32.h 'SEARCH_LEVEL_*') || exit 2
+mapfile -t levels < <(sed 's/^SEARCH_LEVEL_//; s/ .*//' <<<"$level_lines" | grep -vx COUNT | tr 'A-Z' 'a-z')
 kernels=("${levels[@]}")
 shipped=yes
 if [[ -n "${BENCH_KERNEL:-}" ]]; then

@@ -14,15 +14,17 @@ set(QZSETUP_VECTOR_KERNELS ${QZSETUP_SSE2_KERNEL} ${QZSETUP_AVX2_KERNEL})
 
 # The kernels' names, slowest first, as platform/win32.h numbers them (SEARCH_LEVEL_SSE2 is sse2):
 # the bench builds a DLL capped at each.
-file(STRINGS ${CMAKE_SOURCE_DIR}/platform/win32.h level_lines REGEX "^const int SEARCH_LEVEL_[A-Z0-9]+ = ")
+include(${CMAKE_SOURCE_DIR}/cmake/header_value.cmake)
+qzsetup_header_value(platform/win32.h "SEARCH_LEVEL_*" levels)
 set(QZSETUP_SEARCH_LEVELS "")
-foreach(line ${level_lines})
-  string(REGEX REPLACE "^const int SEARCH_LEVEL_([A-Z0-9]+) = .*" "\\1" level "${line}")
+while(levels)
+  list(POP_FRONT levels level value)
+  string(REGEX REPLACE "^SEARCH_LEVEL_" "" level "${level}")
   if(NOT level STREQUAL "COUNT")
     string(TOLOWER ${level} level)
     list(APPEND QZSETUP_SEARCH_LEVELS ${level})
   endif()
-endforeach()
+endwhile()
 
 set(QZSETUP_FLOOR_OPTIONS "")
 set(QZSETUP_SSE2_OPTIONS "")

@@ -2,16 +2,15 @@
 # generated into bin/include/ beside the DLL, where the kit ships them: each finds the DLL at
 # include/../QZSETUP.dll. They take the gate phrase from this build's setting and the codes from
 # qzsetup.h, so neither is written twice.
-file(STRINGS ${CMAKE_SOURCE_DIR}/include/qzsetup.h code_lines
-     REGEX "^#define SETUP_[A-Z_]+ +\\(?-?[0-9]+\\)?")
+include(${CMAKE_SOURCE_DIR}/cmake/header_value.cmake)
+qzsetup_header_value(include/qzsetup.h "SETUP_*" codes)
 set(QZSETUP_NSIS_CODES "")
 set(QZSETUP_PASCAL_CODES "")
-foreach(line IN LISTS code_lines)
-  string(REGEX REPLACE "^#define (SETUP_[A-Z_]+) +\\(?(-?[0-9]+)\\)?.*" "\\1" name "${line}")
-  string(REGEX REPLACE "^#define (SETUP_[A-Z_]+) +\\(?(-?[0-9]+)\\)?.*" "\\2" value "${line}")
+while(codes)
+  list(POP_FRONT codes name value)
   string(APPEND QZSETUP_NSIS_CODES "!define ${name} ${value}\n")
   string(APPEND QZSETUP_PASCAL_CODES "  ${name} = ${value};\n")
-endforeach()
+endwhile()
 
 # NSIS strings: $ starts a variable and $\" is a quote. Pascal strings: a quote is doubled.
 string(REPLACE "$" "$$" QZSETUP_GATE_PHRASE_NSIS "${QZSETUP_GATE_PHRASE}")
@@ -20,18 +19,10 @@ string(REPLACE "'" "''" QZSETUP_GATE_PHRASE_PASCAL "${QZSETUP_GATE_PHRASE}")
 
 # The DLL's field capacities (terminator included), read from the queries that define them, for the
 # include files and the C hosts' helpers, which send the DLL only what fits.
-function(qzsetup_field_size header constant variable)
-  file(STRINGS ${CMAKE_SOURCE_DIR}/${header} line REGEX "^const int ${constant} = [0-9]+;")
-  string(REGEX REPLACE ".* = ([0-9]+).*" "\\1" value "${line}")
-  if(NOT value MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "${header} defines no ${constant}")
-  endif()
-  set(${variable} ${value} PARENT_SCOPE)
-endfunction()
-qzsetup_field_size(queries/file_search.h FIND_TEXT_FILE_NAME_SIZE QZSETUP_FILE_NAME_SIZE)
-qzsetup_field_size(queries/file_search.h FIND_TEXT_TEXT_SIZE QZSETUP_TEXT_SIZE)
-qzsetup_field_size(queries/window_lookup.h FIND_WINDOW_CLASS_SIZE QZSETUP_CLASS_SIZE)
-qzsetup_field_size(queries/window_lookup.h FIND_WINDOW_TITLE_SIZE QZSETUP_TITLE_SIZE)
+qzsetup_header_value(queries/file_search.h FIND_TEXT_FILE_NAME_SIZE QZSETUP_FILE_NAME_SIZE)
+qzsetup_header_value(queries/file_search.h FIND_TEXT_TEXT_SIZE QZSETUP_TEXT_SIZE)
+qzsetup_header_value(queries/window_lookup.h FIND_WINDOW_CLASS_SIZE QZSETUP_CLASS_SIZE)
+qzsetup_header_value(queries/window_lookup.h FIND_WINDOW_TITLE_SIZE QZSETUP_TITLE_SIZE)
 
 set(QZSETUP_INCLUDE_DIR ${CMAKE_BINARY_DIR}/bin/include)
 foreach(file qzsetup.nsh qzsetup.iss qzsetup_gate_phrase.h)

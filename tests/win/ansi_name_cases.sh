@@ -51,7 +51,7 @@ ansi_name_deep=$(printf 'Nested folder %s/' $(seq 10 37))
 # title field cannot hold (one byte more than it has), a text that fills the text field and one a
 # byte longer.
 field_size() {
-  sed -n "s/^const int $1 = \([0-9]*\);.*/\1/p" "$source_dir/queries/$2"
+  bash "$source_dir/scripts/header_value.sh" "queries/$2" "$1"
 }
 ansi_name_title_size=$(field_size FIND_WINDOW_TITLE_SIZE window_lookup.h)
 ansi_name_title_too_long=$(printf 'T%.0s' $(seq "$ansi_name_title_size"))

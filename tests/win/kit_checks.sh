@@ -54,9 +54,10 @@ need_x64_tree() {
   exit "$SKIP_STATUS"
 }
 
-# header_code NAME: the value qzsetup.h defines for NAME, so that scripts spell no code again.
+# header_code NAME: the value qzsetup.h defines for NAME, so that scripts spell no code again; when
+# NAME is gone the reader says so, and the checks that wanted it fail.
 header_code() {
-  sed -n "s/^#define $1 (\{0,1\}\(-\{0,1\}[0-9]*\).*/\1/p" "$source_dir/include/qzsetup.h"
+  bash "$source_dir/scripts/header_value.sh" include/qzsetup.h "$1"
 }
 
 # window_seen HANDLE: the first lines an example installer reports: the window its lookup found,

@@ -1,13 +1,19 @@
 # The include files installer authors use with NSIS and Inno Setup, and the C hosts' headers,
 # generated into bin/include/ beside the DLL, where the kit ships them: each finds the DLL at
-# include/../QZSETUP.dll. They take the gate phrase from this build's setting and the codes from
-# qzsetup.h, so neither is written twice.
+# include/../QZSETUP.dll. They take the gate phrase from this build's setting and the codes, with
+# each reason's meaning, from qzsetup.h, so that none is written twice.
 include(${CMAKE_SOURCE_DIR}/cmake/header_value.cmake)
 qzsetup_header_value(include/qzsetup.h "SETUP_*" codes)
 set(QZSETUP_NSIS_CODES "")
 set(QZSETUP_PASCAL_CODES "")
+include(${CMAKE_SOURCE_DIR}/cmake/reasons.cmake)
 while(codes)
   list(POP_FRONT codes name value)
+  # A reason's meaning, from the header, above its constant.
+  if(DEFINED QZSETUP_REASON_${name})
+    string(APPEND QZSETUP_NSIS_CODES "; ${QZSETUP_REASON_${name}}\n")
+    string(APPEND QZSETUP_PASCAL_CODES "  // ${QZSETUP_REASON_${name}}\n")
+  endif()
   string(APPEND QZSETUP_NSIS_CODES "!define ${name} ${value}\n")
   string(APPEND QZSETUP_PASCAL_CODES "  ${name} = ${value};\n")
 endwhile()

@@ -33,27 +33,35 @@ extern "C" {
 #define SETUP_RESULT_NO_COMMAND (-42)
 
 /* The library's own refusals, as standard Win32 codes whose system text (FormatMessage) fits the
- * case; none of them is a code that opening or reading a file gives. */
+ * case; none of them is a code that opening or reading a file gives. Each one's comment, the
+ * system's name of the code and then its meaning, is what the README's table of reasons, the
+ * include files and qzcall say of it (scripts/reasons.sh reads them). */
 #define SETUP_ERROR_NO_COMMAND 1      /* ERROR_INVALID_FUNCTION: no command has that code, or the
-                                         command pointer is null */
-#define SETUP_ERROR_NO_TEXT 87        /* ERROR_INVALID_PARAMETER: the argument text is null */
-#define SETUP_ERROR_FIELD_TOO_LONG 24 /* ERROR_BAD_LENGTH: a field does not fit its capacity */
-#define SETUP_ERROR_WRONG_GATE 12     /* ERROR_INVALID_ACCESS: the gate phrase does not match */
-#define SETUP_ERROR_NOT_A_FILE 50     /* ERROR_NOT_SUPPORTED: the name is a device or a pipe */
+                                         command pointer is null; the answer is -42 */
+#define SETUP_ERROR_NO_TEXT 87        /* ERROR_INVALID_PARAMETER: the argument text is a null
+                                         pointer */
+#define SETUP_ERROR_FIELD_TOO_LONG 24 /* ERROR_BAD_LENGTH: a field does not fit its capacity, and
+                                         nothing was looked up; from the include files, a text too
+                                         long for its field (the file was opened, not read) */
+#define SETUP_ERROR_WRONG_GATE 12     /* ERROR_INVALID_ACCESS: command 1000: the gate phrase does
+                                         not match; the file was opened, not read */
+#define SETUP_ERROR_NOT_A_FILE 50     /* ERROR_NOT_SUPPORTED: command 1000: the name opens a pipe or
+                                         a device, not a disk file */
 
-/* Refusals of the include files (qzsetup.nsh, qzsetup.iss) and of QzSetupAnsiFileName, which turn
- * a UTF-16 name into ANSI before the DLL sees it; the DLL itself never gives them, and it did not
- * search. */
-#define SETUP_ERROR_NO_ANSI_NAME 1113  /* ERROR_NO_UNICODE_TRANSLATION: the file name has no exact
-                                          ANSI form, not even its short (8.3) one; or the include
-                                          files' text has none (the file was opened, not read) */
-#define SETUP_ERROR_NAME_TOO_LONG 206  /* ERROR_FILENAME_EXCED_RANGE: its ANSI form, short form
-                                          included, does not fit the file name field */
-#define SETUP_ERROR_COMMA_IN_NAME 160  /* ERROR_BAD_ARGUMENTS: the file name holds a comma, at which
-                                          the DLL would cut it, and its short form either holds one
-                                          too or names no other way to the same file */
-#define SETUP_ERROR_COMMA_IN_TEXT 13   /* ERROR_INVALID_DATA: the text holds a comma, at which the DLL
-                                          would cut it (the file was opened, not read) */
+/* Refusals of the include files (qzsetup.nsh, qzsetup.iss) and of the C hosts' helpers
+ * (qzsetup_wide.h, QzSetupAnsiFileName), which turn UTF-16 strings into the ANSI fields the DLL
+ * reads; the DLL itself never gives them, and it did not search. */
+#define SETUP_ERROR_NO_ANSI_NAME 1113 /* ERROR_NO_UNICODE_TRANSLATION: the file name has no exact
+                                         ANSI form, not even its short (8.3) one; or the text has
+                                         none (the file was opened, not read) */
+#define SETUP_ERROR_NAME_TOO_LONG 206 /* ERROR_FILENAME_EXCED_RANGE: the file name's exact ANSI
+                                         form, short form included, does not fit the file name
+                                         field */
+#define SETUP_ERROR_COMMA_IN_NAME 160 /* ERROR_BAD_ARGUMENTS: the file name holds a comma, at which
+                                         the DLL would cut it, and no short form without one opens
+                                         the same file */
+#define SETUP_ERROR_COMMA_IN_TEXT 13  /* ERROR_INVALID_DATA: the text holds a comma, at which the
+                                         DLL would cut it (the file was opened, not read) */
 
 #if defined(_WIN32)
 #define QZSETUP_CALL __stdcall

@@ -8,6 +8,7 @@
 #include "case_name.h"
 #include "host_control.h"
 #include "qzsetup.h"
+#include "qzsetup_reasons.h"
 
 namespace {
 
@@ -39,18 +40,22 @@ TEST(NullPointers, CommandValueAndText)
     }
 }
 
-// The library's own reasons are standard codes, each its own, none a code that opening a file gives.
+// The library's own reasons are standard codes, each its own, none a code that opening a file gives;
+// the list is every reason qzsetup.h defines (generated/qzsetup_reasons.h).
 TEST(Reasons, DistinctAndNoneAFileCode)
 {
-    const DWORD mine[] = {SETUP_ERROR_NO_COMMAND, SETUP_ERROR_NO_TEXT, SETUP_ERROR_FIELD_TOO_LONG,
-                          SETUP_ERROR_WRONG_GATE, SETUP_ERROR_NOT_A_FILE,
-                          SETUP_ERROR_NO_ANSI_NAME, SETUP_ERROR_NAME_TOO_LONG,
-                          SETUP_ERROR_COMMA_IN_NAME, SETUP_ERROR_COMMA_IN_TEXT};
+    struct Reason {
+        DWORD code;
+        const char *name;
+    };
+#define QZSETUP_REASON_ROW(name, system, fromDll, meaning) {name, #name},
+    const Reason mine[] = {QZSETUP_REASONS(QZSETUP_REASON_ROW)};
+#undef QZSETUP_REASON_ROW
     for (size_t i = 0; i < sizeof mine / sizeof mine[0]; i++) {
         for (DWORD taken : {0u, 2u, 3u, 5u, 32u})
-            EXPECT_NE(taken, mine[i]) << i;
+            EXPECT_NE(taken, mine[i].code) << mine[i].name << " is a code that opening a file gives";
         for (size_t j = 0; j < i; j++)
-            EXPECT_NE(mine[j], mine[i]) << j << " and " << i;
+            EXPECT_NE(mine[j].code, mine[i].code) << mine[j].name << " and " << mine[i].name;
     }
 }
 

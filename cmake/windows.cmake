@@ -61,7 +61,7 @@ add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB})
 
 # The command-line probe shipped in dist/.
 add_executable(qzcall qzcall/qzcall.cpp)
-target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/include)
+target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_BINARY_DIR}/generated)
 # -s: no symbol table. Smaller, and a length that signing need not pad, so that removing a
 # signature gives back these very bytes.
 target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp -s)

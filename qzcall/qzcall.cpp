@@ -3,10 +3,12 @@
 //   qzcall [--dll PATH] CODE TEXT
 //
 // Loads QZSETUP.dll from qzcall's own folder (or PATH), calls qzSetupAPI with CODE and TEXT, and
-// prints the answer with its meaning, then the reason the DLL left as the thread's last error with
-// the system's text for it ("reason 2: File not found."). Exit status: 0 found / window exists,
-// 1 not found / no window, 2 usage, 3 the DLL cannot be loaded or lacks the export, 4 no such
-// command.
+// prints the answer with its meaning, then the reason the DLL left as the thread's last error: the
+// library's own by its name and meaning, from qzsetup.h ("reason 12, SETUP_ERROR_WRONG_GATE: ..."),
+// the system's with the system's text for it ("reason 2: File not found."). An answer 0 with one
+// of the library's own reasons is "not looked up": the DLL refused, and neither "not found" nor
+// "no window" is known. Exit status: 0 found / window exists, 1 not found / no window, 2 usage,
+// 3 the DLL cannot be loaded or lacks the export, 4 no such command, 5 not looked up.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -15,6 +17,7 @@
 #include <windows.h>
 
 #include "qzsetup.h"
+#include "qzsetup_reasons.h"
 
 namespace {
 
@@ -23,6 +26,28 @@ const int EXIT_NOT_FOUND = 1;
 const int EXIT_USAGE = 2;
 const int EXIT_NO_DLL = 3;
 const int EXIT_NO_COMMAND = 4;
+const int EXIT_NOT_LOOKED_UP = 5;
+
+// Every reason of qzsetup.h with its name and meaning.
+struct Reason {
+    DWORD code;
+    const char *name;
+    bool fromDll;
+    const char *meaning;
+};
+#define QZCALL_REASON(name, system, fromDll, meaning) {name, #name, fromDll != 0, meaning},
+const Reason REASONS[] = {QZSETUP_REASONS(QZCALL_REASON)};
+#undef QZCALL_REASON
+
+// One of the reasons the DLL itself gives, or null. The include files' own are left out: from the
+// DLL, their codes are the system's.
+const Reason *LibraryReason(DWORD code)
+{
+    for (const Reason &reason : REASONS)
+        if (reason.fromDll && reason.code == code)
+            return &reason;
+    return nullptr;
+}
 
 int Usage()
 {
@@ -55,11 +80,15 @@ bool DefaultDllPath(char *path, DWORD size)
     return (DWORD)snprintf(name, room, "QZSETUP.dll") < room;
 }
 
-int Report(int32_t code, int32_t answer)
+int Report(int32_t code, int32_t answer, DWORD reason)
 {
     if (answer == SETUP_RESULT_NO_COMMAND) {
         printf("%ld: no such command\n", (long)answer);
         return EXIT_NO_COMMAND;
+    }
+    if (answer == 0 && LibraryReason(reason) != nullptr) {
+        printf("0: not looked up\n");
+        return EXIT_NOT_LOOKED_UP;
     }
     if (code == SETUP_CMD_FIND_TEXT) {
         printf("%ld: %s\n", (long)answer, answer == 1 ? "found" : "not found");
@@ -77,7 +106,8 @@ int Report(int32_t code, int32_t answer)
     return answer != 0 ? EXIT_FOUND : EXIT_NOT_FOUND;
 }
 
-// The reason with the system's one-line text for it, or the number alone when it has none.
+// The library's own reason by its name and meaning; any reason with the system's one-line text for
+// it, or the number alone when it has none.
 void ReportReason(DWORD reason)
 {
     char text[256];
@@ -86,7 +116,13 @@ void ReportReason(DWORD reason)
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
                           text[length - 1] == ' '))
         length--;
-    if (length == 0)
+    const Reason *own = LibraryReason(reason);
+    if (own != nullptr && length > 0)
+        printf("reason %lu, %s: %s (%.*s)\n", (unsigned long)reason, own->name, own->meaning,
+               (int)length, text);
+    else if (own != nullptr)
+        printf("reason %lu, %s: %s\n", (unsigned long)reason, own->name, own->meaning);
+    else if (length == 0)
         printf("reason %lu\n", (unsigned long)reason);
     else
         printf("reason %lu: %.*s\n", (unsigned long)reason, (int)length, text);
@@ -133,7 +169,7 @@ int main(int argc, char **argv)
     int32_t answer = api(0, &command, argv[next + 1]);
     // Taken at once: printing may change the thread's last error.
     DWORD reason = GetLastError();
-    int status = Report(code, answer);
+    int status = Report(code, answer, reason);
     ReportReason(reason);
     return status;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# qzcall.exe under Wine, one table of invocations: what it prints (the answer, then the reason with
-# the system's text), on which stream, and the exit status a script sees (0 found, 1 not found,
-# 2 usage, 3 no usable DLL, 4 no such command).
+# qzcall.exe under Wine, one table of invocations: what it prints (the answer, then the reason: the
+# library's own by its name and meaning, from qzsetup.h, each with the system's text), on which
+# stream, and the exit status a script sees (0 found, 1 not found, 2 usage, 3 no usable DLL, 4 no
+# such command, 5 not looked up).
 #
 # Usage: qzcall_test.sh SOURCE_DIR BIN_DIR GATE_PHRASE
 set -uo pipefail
@@ -55,6 +56,14 @@ reason() {
   printf '%s\nreason %s' "$1" "$2"
 }
 success="0: Success."
+# own NAME SYSTEM_TEXT: how qzcall names one of the library's reasons, with its meaning as
+# qzsetup.h gives it.
+own() {
+  local whose code name system meaning
+  while IFS=$'\t' read -r whose code name system meaning; do
+    [[ $name == "$1" ]] && printf '%s, %s: %s (%s)' "$code" "$name" "$meaning" "$2"
+  done < <(bash "$source_dir/scripts/reasons.sh")
+}
 
 probe="$bin/qzcall.exe"
 usage='usage: qzcall \[--dll PATH\] CODE TEXT*'
@@ -71,18 +80,21 @@ run_case "one argument too many"        2 "" "$usage" "$probe" 1000 "a" "b"
 run_case "--dll without a path"         2 "" "$usage" "$probe" --dll
 run_case "--dll without code and text"  2 "" "$usage" "$probe" --dll "$bin/QZSETUP.dll"
 run_case "--dll after the code"         2 "" "$usage" "$probe" 1000 --dll "x"
-run_case "code 7 has no command"        4 "$(reason "-42: no such command" "$(header_code SETUP_ERROR_NO_COMMAND): Invalid function.")" "" "$probe" 7 "x"
-run_case "code -1 has no command"       4 "$(reason "-42: no such command" "$(header_code SETUP_ERROR_NO_COMMAND): Invalid function.")" "" "$probe" -1 ""
+run_case "code 7 has no command"        4 "$(reason "-42: no such command" "$(own SETUP_ERROR_NO_COMMAND "Invalid function.")")" "" "$probe" 7 "x"
+run_case "code -1 has no command"       4 "$(reason "-42: no such command" "$(own SETUP_ERROR_NO_COMMAND "Invalid function.")")" "" "$probe" -1 ""
 run_case "1000, the text is there"      0 "$(reason "1: found" "$success")" "" "$probe" 1000 "$log,$gate,Ready"
 run_case "1000, the text is not there"  1 "$(reason "0: not found" "$success")" "" "$probe" 1000 "$log,$gate,Steady"
-run_case "1000, a wrong gate phrase"    1 "$(reason "0: not found" "$(header_code SETUP_ERROR_WRONG_GATE): Invalid access.")" "" "$probe" 1000 "$log,${gate%?},Ready"
+run_case "1000, a wrong gate phrase"    5 "$(reason "0: not looked up" "$(own SETUP_ERROR_WRONG_GATE "Invalid access.")")" "" "$probe" 1000 "$log,${gate%?},Ready"
 run_case "1000, a missing file"         1 "$(reason "0: not found" "2: File not found.")" "" "$probe" 1000 "$log.missing,$gate,Ready"
 run_case "1002, by class"               0 "$(reason "$window" "$success")" "" "$probe" 1002 "$class"
 run_case "1002, by class and title"     0 "$(reason "$window" "$success")" "" "$probe" 1002 "$class,$title"
 run_case "1002, by title"               0 "$(reason "$window" "$success")" "" "$probe" 1002 ",$title"
 run_case "1000, a missing folder"       1 "$(reason "0: not found" "3: Path not found.")" "" "$probe" 1000 "$log.missing\\x,$gate,Ready"
 run_case "1000, a folder"               1 "$(reason "0: not found" "5: Access denied.")" "" "$probe" 1000 "$(win_path "$scratch"),$gate,Ready"
-run_case "1000, a text far too long"    1 "$(reason "0: not found" "$(header_code SETUP_ERROR_FIELD_TOO_LONG): Bad length.")" "" "$probe" 1000 "$log,$gate,$(printf 'x%.0s' {1..100})"
+run_case "1000, a text far too long"    5 "$(reason "0: not looked up" "$(own SETUP_ERROR_FIELD_TOO_LONG "Bad length.")")" "" "$probe" 1000 "$log,$gate,$(printf 'x%.0s' {1..100})"
+run_case "1000, a device"               5 "$(reason "0: not looked up" "$(own SETUP_ERROR_NOT_A_FILE "Request not supported.")")" "" "$probe" 1000 "NUL,$gate,Ready"
+# A class too long for its field: no lookup ran, so "no window" would be a guess.
+run_case "1002, a class too long"       5 "$(reason "0: not looked up" "$(own SETUP_ERROR_FIELD_TOO_LONG "Bad length.")")" "" "$probe" 1002 "${class}${class}"
 run_case "1002, no such class"          1 "$(reason "0: no window" "$success")" "" "$probe" 1002 "QzNoSuchClass"
 run_case "--dll names a missing file"   3 "" "qzcall: cannot load *" \
          "$probe" --dll "$(win_path "$scratch/missing.dll")" 1000 "$log,$gate,Ready"

@@ -93,11 +93,12 @@ ansi_name_cases=(
   "relative_missing_file|text|none|||0|2|Pkg📦.cfg"
   "relative_path_longer_than_the_field|text|none|||1|0|${ansi_name_long_path//\//\\}\\app.cfg"
   "relative_missing_folder_longer_than_the_field|text|none|||0|3|${ansi_name_long_path//\//\\}\\nowhere\\app.cfg"
-  # Best fit spells this marker as the one the file holds: no answer but 0 is right, and the file
-  # is still opened, so that a missing one keeps its reason.
-  "marker_with_no_ansi_form|marker|marked|Arvo/app.cfg|Mīgrated|0|$(header_code SETUP_ERROR_NO_ANSI_NAME)"
-  "marker_with_no_ansi_form_file_missing|marker|none|Данные/missing.cfg|Mīgrated|0|2"
-  "marker_with_no_ansi_form_file_a_folder|marker|none|Arvo|Mīgrated|0|5"
+  # Best fit spells this marker as the one the file holds (ĭ as i in 1252; no code page here has
+  # ĭ, while 936 has ī): no answer but 0 is right, and the file is still opened, so that a missing
+  # one keeps its reason.
+  "marker_with_no_ansi_form|marker|marked|Arvo/app.cfg|Mĭgrated|0|$(header_code SETUP_ERROR_NO_ANSI_NAME)"
+  "marker_with_no_ansi_form_file_missing|marker|none|Данные/missing.cfg|Mĭgrated|0|2"
+  "marker_with_no_ansi_form_file_a_folder|marker|none|Arvo|Mĭgrated|0|5"
 
   # Commas: the DLL cuts its fields at them, so a name with one goes as its short form, and a text
   # with one is refused once the file has been opened. The parts before the commas exist and would
@@ -245,6 +246,8 @@ spread_fixture() {
 # window_stop, release_window), the others are closed by release_ansi_name_windows. Returns 1 if one
 # did not open.
 declare -A ansi_name_handles
+ansi_name_extra_pids=()
+ansi_name_extra_stops=()
 hold_ansi_name_windows() {
   local holder=$1 dir=$2 entry id class title opened=0
   ansi_name_extra_pids=()
@@ -277,7 +280,8 @@ release_ansi_name_windows() {
   for stop in "${ansi_name_extra_stops[@]}"; do
     touch "$stop"
   done
-  wait "${ansi_name_extra_pids[@]}" 2>/dev/null || true
+  # A bare wait would wait for every job of the script, not for none.
+  ((${#ansi_name_extra_pids[@]})) && { wait "${ansi_name_extra_pids[@]}" 2>/dev/null || true; }
   ansi_name_extra_pids=()
   ansi_name_extra_stops=()
   release_window

@@ -70,7 +70,7 @@ end;
 // 1 when app.cfg holds the marker; the reason tells a missing app.cfg or a missing folder (2 or 3: a
 // fresh install, nothing to migrate) from one that was searched (0), whatever the folder is called.
 // Anything else stops Setup before it installs: also a name with no form the DLL can open as the
-// same file (SETUP_ERROR_NO_ANSI_NAME, SETUP_ERROR_NAME_TOO_LONG).
+// same file (SETUP_ERROR_NO_ANSI_NAME, SETUP_ERROR_COMMA_IN_NAME, SETUP_ERROR_NAME_TOO_LONG).
 function PrepareToInstall(var NeedsRestart: Boolean): String;
 var
   ConfigFile: String;

@@ -166,6 +166,16 @@ ansi_name_cases=(
   "trail_byte_5c_936_file_missing|text|none|$ansi_name_long_path/淺水/水淺||0|2"
   "trail_byte_5c_936_folder_missing|text|none|$ansi_name_long_path/淺淺/深淺||0|3"
 
+  # --- Rows of the Inno Setup and C hosts' branch (u21-hosts), to merge into the rows above ---
+  # A folder whose name ends in a space beside its twin without one: the short form must be the
+  # spaced folder's own, not its twin's (Wine's GetShortPathNameW drops a trailing space where no
+  # such folder exists). Windows makes such a folder only through \\?\, and opens it as here.
+  "twin_folder_with_a_trailing_space|text|marked|Twin📦 /app.cfg||1|0"
+  "twin_folder_without_it|text|unmarked|Twin📦/app.cfg||0|0"
+  "twin_folder_with_a_trailing_space_and_a_comma|text|marked|Co, Twin📦 /app.cfg||1|0"
+  "twin_folder_with_a_comma_without_it|text|unmarked|Co, Twin📦/app.cfg||0|0"
+  # --- end of the u21-hosts rows ---
+
   "find_by_title|find||$ansi_name_title||window|0"
   "find_by_class|find|$ansi_name_class|||window|0"
   "find_by_both|find|$ansi_name_class|$ansi_name_title||window|0"

@@ -61,17 +61,17 @@ ansi_name_text_too_long="${ansi_name_text_full}M"
 
 # name|query|fixture or class|path or title|timeout or marker|answer|reason|asked name. A text
 # row's fixture is marked (the file holds the marker spread out), unmarked (it holds it plain),
-# holds:TEXT (it holds TEXT spread out), folder (the path is a folder) or none (nothing is made);
-# its path is where the fixture is made, under the root (a row with none makes no folder either). The host is asked for that path's Windows
-# form, or for the asked name when there is one, as it stands but for %ROOT%, the root's Windows
-# path (Z:\...); a relative one is relative to the root, which a host makes its current folder
-# before its first row. A window row's answer "window" is the handle of the main window held open,
-# "window:ID" that of another.
+# holds:TEXT (it holds TEXT spread out), folder (the path is a folder) or none (nothing is made,
+# not even a folder); its path is where the fixture is made, under the root. The host is asked for
+# that path's Windows form, or for the asked name when there is one, as it stands but for %ROOT%,
+# the root's Windows path (Z:\...); a relative one is relative to the root, which a host makes its
+# current folder before its first row. A window row's answer "window" is the handle of the main
+# window held open, "window:ID" that of another.
 #
 # Where Wine's answer is taken for what Windows' own rules make of a name and Windows may differ,
-# the row's comment says so. Every name has the DLL route (its ANSI form goes to the DLL as it
-# stands) and the short-name route (it goes as its 8.3 form): a name outside the code page (📦 in
-# every code page) takes the second, an ASCII one the first.
+# the row's comment says so. A name takes one of two routes: the DLL route (its ANSI form goes to
+# the DLL as it stands) or the short-name route (it goes as its 8.3 form). A name with 📦, which no
+# code page spells, takes the second; an ASCII one without a comma that fits the field, the first.
 ansi_name_cases=(
   "chinese_folder|text|marked|安装数据/app.cfg||1|0"
   "cyrillic_folder|text|marked|Данные/app.cfg||1|0"
@@ -310,14 +310,14 @@ ansi_name_results() {
 # spell it.
 check_ansi_name_results() {
   local host=$1 code_page=$2 results=$3 queries=$4 cases_run=${5:-} row name query a b c answer
-  local reason got
+  local reason got line='  %-6s %-12s cp%-4s %-46s %s\n'
   check "$host, code page $code_page: GetACP" "$code_page" \
     "$(ansi_name_results "$results" | sed -n 's/^acp\t//p')"
   for row in "${ansi_name_cases[@]}"; do
     IFS='|' read -r name query a b c answer reason _ <<<"$row"
     [[ " $queries " == *" $query "* ]] || continue
     if [[ -n $cases_run ]] && ! grep -q "^$name	" "$cases_run"; then
-      printf '  %-6s %-5s cp%-4s %-42s %s\n' "$query" "$host" "$code_page" "$name" "skipped: not in the code page"
+      printf "$line" "$query" "$host" "$code_page" "$name" "skipped: not in the code page"
       continue
     fi
     case $answer in
@@ -325,7 +325,7 @@ check_ansi_name_results() {
       window:*) answer=$((ansi_name_handles[${answer#window:}])) ;;
     esac
     got=$(ansi_name_results "$results" | sed -n "s/^$name\t//p" | tr '\t' ' ')
-    printf '  %-6s %-5s cp%-4s %-42s %s\n' "$query" "$host" "$code_page" "$name" "answer reason: ${got:-none}"
+    printf "$line" "$query" "$host" "$code_page" "$name" "answer reason: ${got:-none}"
     check "$host, code page $code_page, $name: answer and reason" "$answer $reason" "$got"
   done
 }

@@ -8,11 +8,11 @@
 # the query's fields) and writes one line per row it ran, "name<TAB>answer<TAB>reason", after a
 # first line "acp<TAB>its GetACP". Queries:
 #   text  PATH MARKER        FileHasText of the file (its Windows path) for the marker
-#   marker PATH MARKER       the same, for a marker outside the ANSI code page (no C host runs it)
+#   marker PATH MARKER       the same, for a marker outside the ANSI code page
 #   find  CLASS TITLE        FindWindow
 #   wait  CLASS TITLE MS     WaitWindowClosed with that timeout
-# A host that has no window lookups (the C helper) runs the text rows only. An ANSI host (NSIS's
-# x86-ansi installer) runs the rows whose strings its code page spells, and says which it skipped.
+# An ANSI host (NSIS's x86-ansi installer) runs the rows whose strings its code page spells, and
+# says which it skipped.
 #
 # Every host runs the table under each of these ANSI code pages, and checks GetACP in each run.
 ansi_name_code_pages=(1252 932 1251 936)

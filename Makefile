@@ -32,7 +32,7 @@ test: deps
 	bash scripts/run-tests.sh
 
 check: deps
-	bash scripts/dev.sh "$$TREE" $${TEST:+"$$TEST"}
+	QZSETUP_RERUN_AS=make bash scripts/dev.sh "$$TREE" $${TEST:+"$$TEST"}
 
 fuzz: deps
 	bash scripts/fuzz.sh

@@ -8,9 +8,12 @@ block is printed at the end.
   ctest_report.py broken SUMMARY TREE WHY   records a tree that failed before its tests ran
   ctest_report.py close SUMMARY             the closing block, ending in "N passed, N failed, N skipped"
   ctest_report.py skips JUNIT               each skipped test of a run with the reason it gives
+  ctest_report.py rerun JUNIT COMMAND...    the command that reruns a run's failed tests alone: the
+                                            regex that names them goes after COMMAND's last word
 """
 import os
 import re
+import shlex
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -26,7 +29,8 @@ def skip_reason(output):
         if re.search(r":\d+: Skipped$", line):
             reason = []
             for following in lines[i + 1:]:
-                if not following.strip() or following.startswith("[  SKIPPED ]"):
+                # GoogleTest's own lines ("[  SKIPPED ]", and "[==========]" when brief) end it.
+                if not following.strip() or following.startswith("["):
                     break
                 reason.append(following.strip())
             if reason:
@@ -94,6 +98,21 @@ def report_skips(junit):
         pass
 
 
+def rerun(junit, command):
+    """The command that runs the failed tests of a run and no other: nothing when none failed.
+    The regex is anchored and every character that ctest's regexes treat as special is escaped, so
+    that it selects exactly these names."""
+    try:
+        cases = ElementTree.parse(junit).getroot().iter("testcase")
+        failed = [c.get("name") for c in cases if c.get("status") not in ("run", "notrun", "disabled")]
+    except (OSError, ElementTree.ParseError):
+        return
+    if failed:
+        names = "|".join(re.sub(r"([][^$.*+?()|\\])", r"\\\1", name) for name in failed)
+        regex = f"^{names}$" if len(failed) == 1 else f"^({names})$"
+        print(f"rerun the failures alone: {shlex.join([*command[:-1], command[-1] + regex])}")
+
+
 def record_broken(summary, tree, why):
     with open(summary, "a", encoding="utf-8") as out:
         out.write(f"fail\t{tree}\t\t{why}\n")
@@ -147,6 +166,8 @@ def main():
         record_broken(*sys.argv[2:])
     elif command == "skips" and len(sys.argv) == 3:
         report_skips(sys.argv[2])
+    elif command == "rerun" and len(sys.argv) >= 4:
+        rerun(sys.argv[2], sys.argv[3:])
     elif command == "close" and len(sys.argv) == 3:
         close(sys.argv[2])
     else:

@@ -2,7 +2,7 @@
 """scripts/ctest_report.py over a JUnit file made here, as ctest writes it: a figure two tests print
 comes out once, a failure shows its name and its own output and nothing of the passed tests, skips
 give the reason GoogleTest or a script printed, a tree that did not build counts as a failure, and
-the closing block ends in the one line CI reads.
+the closing block ends in the one line CI reads; the rerun command selects the failed tests alone.
 
   ctest_report_test.py SOURCE_DIR
 """
@@ -31,6 +31,7 @@ no share modes here
   <testcase name="host.Table.Row/sse2_held" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
     <system-out>/src/tests/host/file_search_test.cpp:140: Skipped
 no share modes here
+[==========] 1 test from 1 test suite ran. (0 ms total)
 </system-out></testcase>
   <testcase name="kit_archive" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/>
     <system-out>skipped: needs the x64 tree built first
@@ -82,6 +83,13 @@ with tempfile.TemporaryDirectory() as scratch:
         "skipped kit_archive: needs the x64 tree built first",
     ], printed.splitlines())
 
+    status, printed = run("rerun", junit, "scripts/dev.sh", "host", "")
+    check("rerun: the failed tests, escaped and anchored",
+          "rerun the failures alone: scripts/dev.sh host '^(host\\.Broken\\.Case|wine\\.slow)$'", printed.strip())
+    status, printed = run("rerun", junit, "make", "check", "TREE=host", "TEST=")
+    check("rerun: in make's form", "rerun the failures alone: make check TREE=host "
+          "'TEST=^(host\\.Broken\\.Case|wine\\.slow)$'", printed.strip())
+
     run("broken", summary, "win", "the tree does not build")
     status, printed = run("close", summary)
     check("close: the block", [
@@ -103,6 +111,8 @@ with tempfile.TemporaryDirectory() as scratch:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)" tests="0"></testsuite>\n')
     status, printed = run("tree", summary, "none", junit)
     check("a run of no tests counts as a failure", True, "none\t0\t1\t0\n" in open(summary).read())
+    status, printed = run("rerun", junit, "scripts/dev.sh", "host", "")
+    check("rerun: nothing when nothing failed", "", printed)
 
 print(f"ctest_report_test: {failures} checks failed")
 sys.exit(1 if failures else 0)

@@ -20,6 +20,7 @@
 #include "../../queries/file_search.h"
 #include "../../queries/window_lookup.h"
 #include "qzsetup.h"
+#include "row_report.h"
 #include "search_cases.h"
 
 namespace bad_input {
@@ -205,7 +206,7 @@ inline Answer FirstWindowIf(bool found)
 
 // One call; field1 and field2 are given as they are, the file name is made by the platform.
 struct Row {
-    std::string name;
+    RowName name;
     int32_t code;
     FileName file;
     std::string field1; // gate phrase or class name

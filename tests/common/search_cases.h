@@ -12,6 +12,7 @@
 #include "../../queries/file_search.h"
 #include "gate_phrase.h"
 #include "qzsetup.h"
+#include "row_report.h"
 
 namespace search_cases {
 
@@ -28,7 +29,7 @@ enum FileKind {
 };
 
 struct SearchCase {
-    const char *name;
+    RowName name;
     FileKind kind;
     std::string content;
     std::string gate;

@@ -16,7 +16,7 @@
 namespace bad_input {
 void PrintTo(const Row &row, std::ostream *out)
 {
-    *out << row.name;
+    *out << row.name.text;
 }
 } // namespace bad_input
 
@@ -29,7 +29,8 @@ intptr_t HandleOf(size_t index)
     return static_cast<intptr_t>(0x1000 + 0x10 * index);
 }
 
-class BadInputTable : public TableAtEachSearchLevel<Row> {
+// Each row once, its call made on every kernel in turn.
+class BadInputTable : public testing::TestWithParam<Row> {
 protected:
     static void SetUpTestSuite()
     {
@@ -54,11 +55,8 @@ TempFolder *BadInputTable::folder_ = nullptr;
 
 TEST_P(BadInputTable, AnswersAndLeavesTheTextAlone)
 {
-    const Row &row = std::get<1>(GetParam());
+    const Row &row = GetParam();
     const std::string fileName = PathOf(row.file, Folder(), '/');
-    if (row.file.kind == FileName::OF_LENGTH)
-        ASSERT_EQ(static_cast<size_t>(row.file.value), fileName.size());
-
     const std::vector<WindowSpec> windows = Windows();
     std::vector<HostWindowSpec> declared;
     std::vector<int32_t> handles;
@@ -66,30 +64,35 @@ TEST_P(BadInputTable, AnswersAndLeavesTheTextAlone)
         declared.push_back({windows[i].className.c_str(), windows[i].title.c_str(), HandleOf(i)});
         handles.push_back(static_cast<int32_t>(HandleOf(i)));
     }
-    HostSetWindows(declared.data(), static_cast<int>(declared.size()));
-
     const std::string argument = Argument(row, fileName);
-    GuardedBytes guarded(argument.size() + 1);
-    const char *text = guarded.PlaceText(argument);
-    HostClearJournal();
-    int32_t command = row.code;
-    SetLastError(0xDEAD);
-    int32_t answer = qzSetupAPI(0, &command, text);
-    DWORD reason = GetLastError();
-    int calls = HostJournalLength();
-    HostSetWindows(nullptr, 0);
 
-    EXPECT_EQ(ExpectedAnswer(row, handles), answer);
-    EXPECT_EQ(answer, command) << "the command value holds the answer";
-    EXPECT_EQ(row.reason, reason) << "the reason";
-    EXPECT_EQ(argument, std::string(text)) << "the argument text changed";
-    if (row.refused)
-        EXPECT_EQ(0, calls) << "a refused field still cost platform calls";
-    EXPECT_EQ(0, HostOpenFiles());
-    EXPECT_EQ(0, HostLiveBlocks());
+    CheckOnEachSearchLevel(row.name, [&](RowReport &report) {
+        if (row.file.kind == FileName::OF_LENGTH &&
+            !report.Check("the length of the file name made", row.file.value, static_cast<long long>(fileName.size())))
+            return;
+        HostSetWindows(declared.data(), static_cast<int>(declared.size()));
+        GuardedBytes guarded(argument.size() + 1);
+        const char *text = guarded.PlaceText(argument);
+        HostClearJournal();
+        int32_t command = row.code;
+        SetLastError(0xDEAD);
+        int32_t answer = qzSetupAPI(0, &command, text);
+        DWORD reason = GetLastError();
+        int calls = HostJournalLength();
+        HostSetWindows(nullptr, 0);
+
+        report.Check("the answer", ExpectedAnswer(row, handles), answer);
+        report.Check("the command value, which holds the answer", answer, command);
+        report.Check("the reason", row.reason, reason);
+        report.Check("the argument text", argument, std::string(text));
+        if (row.refused)
+            report.Check("platform calls for a refused field", 0, calls);
+        report.Check("files left open", 0, HostOpenFiles());
+        report.Check("memory blocks left", 0, HostLiveBlocks());
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTable, EachSearchLevelWith(Rows()), SearchLevelRowName());
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTable, testing::ValuesIn(Rows()), CaseName());
 
 class CodeWithoutCommand : public testing::TestWithParam<int32_t> {};
 

@@ -1,5 +1,6 @@
 // Readable names for the rows of parameterised tables, which run a row per test: a row's name (a
-// C string or a std::string) with every character but letters and digits turned into an underscore.
+// C string, a std::string or a RowName) with every character but letters and digits turned into an
+// underscore.
 #ifndef QZSETUP_CASE_NAME_H
 #define QZSETUP_CASE_NAME_H
 
@@ -7,11 +8,28 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "row_report.h"
+
+inline std::string NameText(const char *name)
+{
+    return name;
+}
+
+inline std::string NameText(const std::string &name)
+{
+    return name;
+}
+
+inline std::string NameText(const RowName &name)
+{
+    return name.text;
+}
+
 struct CaseName {
     template <typename Row> std::string operator()(const testing::TestParamInfo<Row> &info) const
     {
         std::string name;
-        for (char c : std::string(info.param.name))
+        for (char c : NameText(info.param.name))
             name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     }

@@ -21,7 +21,7 @@
 namespace search_cases {
 void PrintTo(const SearchCase &c, std::ostream *out)
 {
-    *out << c.name;
+    *out << c.name.text;
 }
 } // namespace search_cases
 
@@ -29,18 +29,33 @@ namespace {
 
 using namespace search_cases;
 
+// What command 1000 gives: its answer, the command value after the call, which must hold the
+// answer too, and the thread's last error.
+struct FindTextCall {
+    int32_t answer;
+    int32_t command;
+    DWORD reason;
+};
+
+FindTextCall CallFindText(const std::string &fileName, const std::string &gate, const std::string &text)
+{
+    std::string argument = fileName + "," + gate + "," + text;
+    FindTextCall call = {0, SETUP_CMD_FIND_TEXT, 0};
+    SetLastError(0xDEAD);
+    call.answer = qzSetupAPI(0, &call.command, argument.c_str());
+    call.reason = GetLastError();
+    return call;
+}
+
 // The answer of command 1000; reason, when given, gets the thread's last error after the call.
 int32_t FindText(const std::string &fileName, const std::string &gate, const std::string &text,
                  DWORD *reason = nullptr)
 {
-    std::string argument = fileName + "," + gate + "," + text;
-    int32_t command = SETUP_CMD_FIND_TEXT;
-    SetLastError(0xDEAD);
-    int32_t answer = qzSetupAPI(0, &command, argument.c_str());
+    FindTextCall call = CallFindText(fileName, gate, text);
     if (reason != nullptr)
-        *reason = GetLastError();
-    EXPECT_EQ(answer, command);
-    return answer;
+        *reason = call.reason;
+    EXPECT_EQ(call.answer, call.command);
+    return call.answer;
 }
 
 struct SpreadCase {
@@ -131,11 +146,12 @@ TEST(BestSearchLevel, CappedPerThread)
     EXPECT_EQ(HostProcessorSearchLevel(), BestSearchLevel());
 }
 
-class SearchTable : public TableAtEachSearchLevel<SearchCase> {};
+// Each row once, its file searched by every kernel in turn.
+class SearchTable : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchTable, AnswersAsExpected)
 {
-    const SearchCase &c = std::get<1>(GetParam());
+    const SearchCase &c = GetParam();
     if (c.kind == HELD_FOR_WRITING)
         GTEST_SKIP() << "POSIX files have no share modes; checked under Wine";
     TempFolder folder;
@@ -148,14 +164,17 @@ TEST_P(SearchTable, AnswersAsExpected)
         path = "";
     else if (c.kind == MISSING_FOLDER)
         path = folder.Path() + "/absent/case.bin";
-    DWORD reason = 0;
-    EXPECT_EQ(c.expected, FindText(path, c.gate, c.text, &reason));
-    EXPECT_EQ(c.reason, reason) << "the reason";
-    EXPECT_EQ(0, HostOpenFiles());
-    EXPECT_EQ(0, HostLiveBlocks());
+    CheckOnEachSearchLevel(c.name, [&](RowReport &report) {
+        FindTextCall call = CallFindText(path, c.gate, c.text);
+        report.Check("the answer", c.expected, call.answer);
+        report.Check("the reason", c.reason, call.reason);
+        report.Check("the command value, which holds the answer", call.answer, call.command);
+        report.Check("files left open", 0, HostOpenFiles());
+        report.Check("memory blocks left", 0, HostLiveBlocks());
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SearchTable, EachSearchLevelWith(Cases()), SearchLevelRowName());
+INSTANTIATE_TEST_SUITE_P(Cases, SearchTable, testing::ValuesIn(Cases()), CaseName());
 
 TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
 {

@@ -13,6 +13,7 @@
 #include "../../platform/win32.h"
 #include "case_name.h"
 #include "host_control.h"
+#include "row_report.h"
 
 inline std::vector<int> SearchLevelsOfThisMachine()
 {
@@ -66,5 +67,38 @@ struct SearchLevelRowName {
         return SearchLevelName(std::get<0>(info.param)) + "_" + CaseName()(row);
     }
 };
+
+// Runs a row's checks once on each kernel, the thread capped at it, and reports a row that fails
+// as one failure at the row's own place: the kernels that gave the same results together, each
+// group with the checks that differ. A row that fails alike everywhere is one short block, not one
+// per kernel.
+template <typename Checks> void CheckOnEachSearchLevel(const RowName &row, Checks checks)
+{
+    std::vector<std::string> results, kernels;
+    for (int level : SearchLevelsOfThisMachine()) {
+        RowReport report;
+        HostCapSearchLevel(level);
+        checks(report);
+        HostCapSearchLevel(SEARCH_LEVEL_COUNT - 1);
+        if (report.Passed())
+            continue;
+        size_t group = 0;
+        while (group < results.size() && results[group] != report.Lines())
+            group++;
+        if (group == results.size()) {
+            results.push_back(report.Lines());
+            kernels.push_back(SearchLevelName(level));
+        } else {
+            kernels[group] += ", " + SearchLevelName(level);
+        }
+    }
+    if (results.empty())
+        return;
+    std::string message = "the row \"" + row.text + "\"";
+    for (size_t group = 0; group < results.size(); group++)
+        message += std::string(group == 0 ? ", on " : "and on ") + kernels[group] + ":\n" + results[group];
+    message.pop_back();
+    ADD_FAILURE_AT(row.file, row.line) << message;
+}
 
 #endif

@@ -55,20 +55,22 @@ std::vector<HWND> CreateWindows(const std::vector<WindowSpec> &table)
 void RunRow(QZSETUP_API_PROC api, const Row &row, const std::string &folder,
             const std::vector<int32_t> &handles)
 {
+    RowReport report;
     const std::string fileName = PathOf(row.file, folder, '\\');
     if (row.file.kind == FileName::OF_LENGTH)
-        CHECK_EQ(row.file.value, fileName.size(), "%s: length of the name made", row.name.c_str());
+        report.Check("the length of the file name made", row.file.value, (long long)fileName.size());
     const std::string argument = Argument(row, fileName);
     GuardedText guarded = PlaceBeforeGuard(argument);
     int32_t command = row.code;
     SetLastError(0xDEAD);
     int32_t answer = api(0, &command, guarded.text);
     DWORD reason = GetLastError();
-    CHECK_EQ(ExpectedAnswer(row, handles), answer, "%s", row.name.c_str());
-    CHECK_EQ(answer, command, "%s: the command value holds the answer", row.name.c_str());
-    CHECK_EQ(row.reason, reason, "%s: the reason", row.name.c_str());
-    CHECK_EQ(1, argument == guarded.text, "%s: the argument text is unchanged", row.name.c_str());
+    report.Check("the answer", ExpectedAnswer(row, handles), answer);
+    report.Check("the command value, which holds the answer", answer, command);
+    report.Check("the reason", row.reason, reason);
+    report.Check("the argument text", argument, std::string(guarded.text));
     Release(guarded);
+    CheckRow(row.name, report);
 }
 
 } // namespace

@@ -14,12 +14,13 @@ using namespace search_cases;
 
 void RunSearchCase(QZSETUP_API_PROC api, const std::string &folder, const SearchCase &c, int index)
 {
+    RowReport report;
     std::string path = folder + "case" + std::to_string(index) + ".bin";
     HANDLE holder = INVALID_HANDLE_VALUE;
     switch (c.kind) {
     case PLAIN_FILE:
     case HELD_FOR_WRITING:
-        CHECK_EQ(1, WriteWholeFile(path, c.content), "%s: writing the fixture", c.name);
+        report.Check("the fixture written", 1, WriteWholeFile(path, c.content));
         if (c.kind == HELD_FOR_WRITING)
             holder = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  NULL, OPEN_EXISTING, 0, NULL);
@@ -42,15 +43,15 @@ void RunSearchCase(QZSETUP_API_PROC api, const std::string &folder, const Search
     SetLastError(0xDEAD);
     int32_t answer = api(0, &command, argument.c_str());
     DWORD reason = GetLastError();
-    CHECK_EQ(c.expected, answer, "%s", c.name);
-    CHECK_EQ(c.reason, reason, "%s: the reason", c.name);
-    CHECK_EQ(answer, command, "%s: the command value holds the answer", c.name);
-    CHECK_EQ(1, argument == before, "%s: the argument text is unchanged", c.name);
+    report.Check("the answer", c.expected, answer);
+    report.Check("the reason", c.reason, reason);
+    report.Check("the command value, which holds the answer", answer, command);
+    report.Check("the argument text", before, argument);
     if (holder != INVALID_HANDLE_VALUE)
         CloseHandle(holder);
-    if (c.kind == PLAIN_FILE || c.kind == HELD_FOR_WRITING)
-        CHECK_EQ(1, DeleteFileA(path.c_str()) != 0, "%s: file deleted right after the call (error %lu)",
-                 c.name, GetLastError());
+    if ((c.kind == PLAIN_FILE || c.kind == HELD_FOR_WRITING) && !DeleteFileA(path.c_str()))
+        report.Fail("the file could not be deleted right after the call: error " + std::to_string(GetLastError()));
+    CheckRow(c.name, report);
 }
 
 void RunCodesWithoutCommand(QZSETUP_API_PROC api)

@@ -1,5 +1,6 @@
 // A few lines of test harness for the Win32 test programs that run under Wine: each check prints what
-// was expected and what came instead, and main() ends with one summary line and the exit status.
+// was expected and what came instead, a table row's checks are reported once at the row's own place,
+// and main() ends with one summary line and the exit status.
 #ifndef QZSETUP_WINE_CHECK_H
 #define QZSETUP_WINE_CHECK_H
 
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include "qzsetup.h"
+#include "row_report.h"
 
 static int checksPassed;
 static int checksFailed;
@@ -23,6 +25,17 @@ static int checksFailed;
             printf("\n");                                                                       \
         }                                                                                       \
     } while (0)
+
+// A row's checks: one check passed, or one failed, printed at the place where the row is written.
+static void CheckRow(const RowName &row, const RowReport &report)
+{
+    if (report.Passed()) {
+        checksPassed++;
+        return;
+    }
+    checksFailed++;
+    printf("FAIL %s:%d: the row \"%s\":\n%s", row.file, row.line, row.text.c_str(), report.Lines().c_str());
+}
 
 static int CheckSummary(const char *program)
 {

@@ -1,6 +1,6 @@
 // Readable names for the rows of parameterised tables, which run a row per test: a row's name (a
 // C string, a std::string or a RowName) with every character but letters and digits turned into an
-// underscore.
+// underscore. And a failing row reported at its own place.
 #ifndef QZSETUP_CASE_NAME_H
 #define QZSETUP_CASE_NAME_H
 
@@ -43,5 +43,15 @@ struct CodeName {
         return name[0] == '-' ? "minus_" + name.substr(1) : name;
     }
 };
+
+// A row's checks, reported once at the place where the row is written when one of them differs.
+inline void CheckRow(const RowName &row, const RowReport &report)
+{
+    if (!report.Passed()) {
+        std::string lines = report.Lines();
+        lines.pop_back();
+        ADD_FAILURE_AT(row.file, row.line) << "the row \"" << row.text << "\":\n" << lines;
+    }
+}
 
 #endif

@@ -13,6 +13,7 @@
 #include "../../queries/find_substring.h"
 #include "case_name.h"
 #include "host_control.h"
+#include "journal.h"
 #include "qzsetup.h"
 #include "search_cases.h"
 #include "search_levels.h"
@@ -197,7 +198,7 @@ TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
 // failure changes no reason. Real GlobalUnlock sets the last error to 0 on its last unlock, and so
 // does the stand-in, so a reason taken from the last error at the end would be lost.
 struct FailureCase {
-    const char *name;
+    RowName name;
     HostCall failing;
     int nth;
     DWORD error; // what the failing call leaves as the last error
@@ -247,17 +248,9 @@ std::vector<FailureCase> FailureCases()
     };
 }
 
-std::string Names(const std::vector<HostCall> &calls)
-{
-    std::string names;
-    for (HostCall call : calls)
-        names += std::string(names.empty() ? "" : " ") + HostCallName(call);
-    return names;
-}
-
 void PrintTo(const FailureCase &c, std::ostream *out)
 {
-    *out << c.name;
+    *out << c.name.text;
 }
 
 class SearchFailures : public testing::TestWithParam<FailureCase> {};
@@ -271,17 +264,20 @@ TEST_P(SearchFailures, ReleaseInReverseOrderAndAnswerZero)
     if (c.failing != HOST_CALL_COUNT)
         HostFailCall(c.failing, c.nth, c.error);
     HostClearJournal();
-    DWORD reason = 0xDEAD;
-    EXPECT_EQ(c.expected, FindText(path, c.gate, "Ready", &reason));
-    EXPECT_EQ(c.reason, reason) << "the reason";
-    std::vector<HostCall> journal;
-    for (int i = 0; i < HostJournalLength(); i++)
-        journal.push_back(HostJournalEntry(i));
+    FindTextCall call = CallFindText(path, c.gate, "Ready");
+    const std::vector<HostCall> journal = JournalOfCalls();
     HostClearFaults();
-    EXPECT_EQ(Names(c.journal), Names(journal));
-    EXPECT_EQ(0, HostOpenFiles());
-    EXPECT_EQ(0, HostLiveBlocks());
-    EXPECT_EQ(0, HostHeldLocks());
+    RowReport report;
+    report.Check("the answer", c.expected, call.answer);
+    report.Check("the reason", c.reason, call.reason);
+    report.Check("the command value, which holds the answer", call.answer, call.command);
+    const std::string difference = JournalDifference(c.journal, journal);
+    if (!difference.empty())
+        report.Fail(difference);
+    report.Check("files left open", 0, HostOpenFiles());
+    report.Check("memory blocks left", 0, HostLiveBlocks());
+    report.Check("locks held", 0, HostHeldLocks());
+    CheckRow(c.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SearchFailures, testing::ValuesIn(FailureCases()), CaseName());
@@ -320,10 +316,7 @@ TEST_P(OnlyDiskFiles, AreRead)
     DWORD reason = 0;
     EXPECT_EQ(0, FindText(path, GATE, c.text, &reason));
     EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_NOT_A_FILE), reason) << "the reason";
-    std::vector<HostCall> journal;
-    for (int i = 0; i < HostJournalLength(); i++)
-        journal.push_back(HostJournalEntry(i));
-    EXPECT_EQ(Names({HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_CLOSE_HANDLE}), Names(journal));
+    EXPECT_EQ("", JournalDifference({HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_CLOSE_HANDLE}, JournalOfCalls()));
     EXPECT_EQ(0, HostOpenFiles());
 }
 

@@ -46,14 +46,35 @@ int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
     }
 }
 
-// Each refusal's code is taken right at the call that refused: the releases after it may change
-// the thread's last error, and the frame sets the reason only once they are done.
-int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread,
-                          DWORD *reason)
+namespace {
+
+// What a search holds while it runs, in the order it takes them. Release gives back whatever was
+// taken, in reverse order, on every path: a resource added here is released by one line there.
+struct SearchHold {
+    HANDLE file;
+    HGLOBAL block;
+    char *buffer;
+};
+
+void Release(const SearchHold &hold)
 {
-    HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (hold.buffer != NULL)
+        GlobalUnlock(hold.block);
+    if (hold.block != NULL)
+        GlobalFree(hold.block);
+    if (hold.file != INVALID_HANDLE_VALUE)
+        CloseHandle(hold.file);
+}
+
+// Takes the file, the block and its lock into hold, and searches. Each refusal's code is taken
+// right at the call that refused: the releases after it may change the thread's last error, and the
+// frame sets the reason only once they are done.
+int32_t TakeAndSearch(const char *fileName, const char *gatePhrase, const char *spread, SearchHold &hold,
+                      DWORD *reason)
+{
+    hold.file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (hold.file == INVALID_HANDLE_VALUE) {
         *reason = GetLastError();
         return 0;
     }
@@ -62,34 +83,37 @@ int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const ch
     // FILE_TYPE_UNKNOWN both for a type it does not know and when it fails; only a failure leaves a
     // last error, so the reason tells them apart.
     SetLastError(ERROR_SUCCESS);
-    DWORD type = GetFileType(file);
+    DWORD type = GetFileType(hold.file);
     if (type != FILE_TYPE_DISK) {
         DWORD error = GetLastError();
         bool failed = type == FILE_TYPE_UNKNOWN && error != ERROR_SUCCESS;
         *reason = failed ? error : SETUP_ERROR_NOT_A_FILE;
-        CloseHandle(file);
         return 0;
     }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SEARCH_BUFFER_SIZE);
-    if (block == NULL) {
+    hold.block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SEARCH_BUFFER_SIZE);
+    if (hold.block == NULL) {
         *reason = GetLastError();
-        CloseHandle(file);
         return 0;
     }
-    char *buffer = static_cast<char *>(GlobalLock(block));
-    if (buffer == NULL) {
+    hold.buffer = static_cast<char *>(GlobalLock(hold.block));
+    if (hold.buffer == NULL) {
         *reason = GetLastError();
-        GlobalFree(block);
-        CloseHandle(file);
         return 0;
     }
-    int32_t answer = 0;
     *reason = SETUP_ERROR_WRONG_GATE;
-    if (lstrcmpiA(SEARCH_GATE_PHRASE, gatePhrase) == 0)
-        answer = ScanChunks(file, buffer, spread, reason);
-    GlobalUnlock(block);
-    GlobalFree(block);
-    CloseHandle(file);
+    if (lstrcmpiA(SEARCH_GATE_PHRASE, gatePhrase) != 0)
+        return 0;
+    return ScanChunks(hold.file, hold.buffer, spread, reason);
+}
+
+} // namespace
+
+int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread,
+                          DWORD *reason)
+{
+    SearchHold hold = {INVALID_HANDLE_VALUE, NULL, NULL};
+    int32_t answer = TakeAndSearch(fileName, gatePhrase, spread, hold, reason);
+    Release(hold);
     return answer;
 }
 

@@ -1,5 +1,6 @@
-# make       installs what is missing, builds dist/ and shows the library answering under Wine
-# make dist  builds dist/ and its archive only
+# make       installs what is missing, builds dist/ and shows the library answering under Wine; ends
+#            with a line naming the kit's folder and its archive
+# make dist  builds dist/ and its archive only, and names them
 # make test  installs what is missing, builds the host and Windows trees and runs every test, then the
 #            tables that depend on the gate phrase again with another phrase
 # make check TREE=NAME [TEST=REGEX]  the developer loop (scripts/dev.sh): configures the tree if it

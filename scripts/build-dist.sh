@@ -15,3 +15,4 @@ done
 rm -rf dist
 . "$build/win/generated/version.sh"
 bash scripts/kit.sh "$build/win/bin" "$build/win64/bin" dist "$qzsetup_kit_version"
+say_kit

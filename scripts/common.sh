@@ -27,6 +27,17 @@ else
   build_settings=(-UQZSETUP_GATE_PHRASE)
 fi
 
+# The one folder the kit's archive unpacks to: the folder the README's quick starts have beside an
+# installer's script.
+kit_folder=qzsetup
+
+# say_kit: the line that ends make and make dist, naming the kit's folder and its archive.
+say_kit() {
+  local archive
+  archive=$(ls dist/qzsetup-*.zip 2>/dev/null | head -n 1)
+  echo "the kit: dist/, packed as ${archive:-(no archive)}, which unpacks to the folder $kit_folder/"
+}
+
 wine_ready() {
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true

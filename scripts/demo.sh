@@ -20,3 +20,5 @@ echo "a window of a class nobody opened, then a code without a command:"
 wine dist/qzcall.exe 1002 "MyAppWindow" || true
 wine dist/qzcall.exe 7 "" || true
 wineserver -k 2>/dev/null || true
+echo
+say_kit

@@ -3,7 +3,8 @@
 # (another umask, a second later) gives the same bytes, that its SHA256SUMS hold, and that its
 # examples build where they lie in it: the NSIS script with its default include and DLL paths
 # (32-bit and amd64), the C programs with the lines their comments give, each for the machine it
-# names.
+# names; and that it unpacks to the folder the README's quick starts name, with every path they give
+# in it.
 #
 # Usage: kit_archive_test.sh SOURCE_DIR BIN_DIR X64_BIN_DIR KIT_VERSION
 set -uo pipefail
@@ -25,36 +26,44 @@ sleep 1
 zip_one=$(ls "$scratch"/one/*.zip)
 zip_two=$(ls "$scratch"/two/*.zip)
 check "packed twice, the same bytes" "$(sha256sum < "$zip_one")" "$(sha256sum < "$zip_two")"
+# The folder it unpacks to, which the README's quick starts must name (below).
+folder=$(unzip -Z1 "$zip_one" | head -n 1 | cut -d/ -f1)
 
-expected="$name/CONTRIBUTING.md
-$name/QZSETUP.dll
-$name/README.md
-$name/SHA256SUMS
-$name/docs/decisions.md
-$name/docs/performance.md
-$name/docs/robustness.md
-$name/docs/signing.md
-$name/examples/c/linked_call.c
-$name/examples/c/loaded_call.c
-$name/examples/inno/qzsetup_example.iss
-$name/examples/nsis/qzsetup_example.nsi
-$name/include/qzsetup.h
-$name/include/qzsetup.iss
-$name/include/qzsetup.nsh
-$name/include/qzsetup_ansi_file_name.h
-$name/include/qzsetup_gate_phrase.h
-$name/include/qzsetup_wide.h
-$name/libqzsetup.dll.a
-$name/qzcall.exe
-$name/qzsetup.def
-$name/x64/QZSETUP.dll
-$name/x64/libqzsetup.dll.a
-$name/x64/qzcall.exe"
+expected="$folder/CONTRIBUTING.md
+$folder/QZSETUP.dll
+$folder/README.md
+$folder/SHA256SUMS
+$folder/docs/decisions.md
+$folder/docs/performance.md
+$folder/docs/robustness.md
+$folder/docs/signing.md
+$folder/examples/c/linked_call.c
+$folder/examples/c/loaded_call.c
+$folder/examples/inno/qzsetup_example.iss
+$folder/examples/nsis/qzsetup_example.nsi
+$folder/include/qzsetup.h
+$folder/include/qzsetup.iss
+$folder/include/qzsetup.nsh
+$folder/include/qzsetup_ansi_file_name.h
+$folder/include/qzsetup_gate_phrase.h
+$folder/include/qzsetup_wide.h
+$folder/libqzsetup.dll.a
+$folder/qzcall.exe
+$folder/qzsetup.def
+$folder/x64/QZSETUP.dll
+$folder/x64/libqzsetup.dll.a
+$folder/x64/qzcall.exe"
 check "the archive's name" "$name.zip" "$(basename "$zip_one")"
 check "the archive lists the kit" "$expected" "$(unzip -Z1 "$zip_one" | LC_ALL=C sort)"
 
 unzip -q "$zip_one" -d "$scratch/unpacked"
-kit="$scratch/unpacked/$name"
+kit="$scratch/unpacked/$folder"
+# The quick starts' paths into the kit, such as qzsetup\include\qzsetup.nsh, as the archive unpacks.
+quick_paths=$(grep -o "$folder"'[\/][A-Za-z0-9_./\]*' README.md | tr '\\' / | LC_ALL=C sort -u)
+check "the README's quick starts name paths under $folder/, the folder the archive unpacks to" 1 \
+  "$([[ -n $quick_paths ]] && echo 1)"
+check "every path the quick starts name is in the unpacked archive" "" \
+  "$(while read -r path; do [[ -e $scratch/unpacked/$path ]] || echo "$path"; done <<<"$quick_paths")"
 check "SHA256SUMS holds for every file" ok \
   "$(cd "$kit" && sha256sum --quiet -c SHA256SUMS 2>&1 && echo ok)"
 check "SHA256SUMS names every other file" \

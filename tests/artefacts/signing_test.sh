@@ -114,9 +114,10 @@ check "only the binaries, SHA256SUMS and the archive changed" \
 check "every file keeps its mode" "$(cd "$scratch/unsigned" && find . -printf '%m %P\n' | LC_ALL=C sort)" \
   "$(cd "$kit" && find . -printf '%m %P\n' | LC_ALL=C sort)"
 check "SHA256SUMS holds for the signed kit" ok "$(cd "$kit" && sha256sum --quiet -c SHA256SUMS 2>&1 && echo ok)"
+top=$(unzip -Z1 "$kit/$archive.zip" | head -n 1 | cut -d/ -f1)
 for file in "${binaries[@]}"; do
   check "the archive holds the signed $file" "$(sha256sum < "$kit/$file")" \
-    "$(unzip -p "$kit/$archive.zip" "$archive/$file" | sha256sum)"
+    "$(unzip -p "$kit/$archive.zip" "$top/$file" | sha256sum)"
 done
 check "the archive lists what it listed unsigned" "$(unzip -Z1 "$scratch/unsigned/$archive.zip")" \
   "$(unzip -Z1 "$kit/$archive.zip")"

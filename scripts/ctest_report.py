@@ -6,7 +6,8 @@ block is printed at the end.
 
   ctest_report.py tree SUMMARY TREE JUNIT   reports one tree's run
   ctest_report.py broken SUMMARY TREE WHY   records a tree that failed before its tests ran
-  ctest_report.py close SUMMARY             the closing block, ending in "N passed, N failed, N skipped"
+  ctest_report.py close SUMMARY             the closing block, with the command that reruns each tree's
+                                            failures, ending in "N passed, N failed, N skipped"
   ctest_report.py skips JUNIT               each skipped test of a run with the reason it gives
   ctest_report.py rerun JUNIT COMMAND...    the command that reruns a run's failed tests alone: the
                                             regex that names them goes after COMMAND's last word
@@ -98,19 +99,24 @@ def report_skips(junit):
         pass
 
 
+def rerun_line(failed, command):
+    """The command that runs the failed tests of a run and no other: COMMAND with the regex after its
+    last word. The regex is anchored and every character that ctest's regexes treat as special is
+    escaped, so that it selects exactly these names."""
+    names = "|".join(re.sub(r"([][^$.*+?()|\\])", r"\\\1", name) for name in failed)
+    regex = f"^{names}$" if len(failed) == 1 else f"^({names})$"
+    return f"rerun the failures alone: {shlex.join([*command[:-1], command[-1] + regex])}"
+
+
 def rerun(junit, command):
-    """The command that runs the failed tests of a run and no other: nothing when none failed.
-    The regex is anchored and every character that ctest's regexes treat as special is escaped, so
-    that it selects exactly these names."""
+    """The rerun line of a run's failed tests: nothing when none failed."""
     try:
         cases = ElementTree.parse(junit).getroot().iter("testcase")
         failed = [c.get("name") for c in cases if c.get("status") not in ("run", "notrun", "disabled")]
     except (OSError, ElementTree.ParseError):
         return
     if failed:
-        names = "|".join(re.sub(r"([][^$.*+?()|\\])", r"\\\1", name) for name in failed)
-        regex = f"^{names}$" if len(failed) == 1 else f"^({names})$"
-        print(f"rerun the failures alone: {shlex.join([*command[:-1], command[-1] + regex])}")
+        print(rerun_line(failed, command))
 
 
 def record_broken(summary, tree, why):
@@ -150,6 +156,9 @@ def close(summary):
                 print(f"  {why}")  # the tree itself
             else:
                 print(f"  failed {name}{f': {why}' if why else ''}")
+        failed = [name for name, _ in fails.get(tree, []) if name]
+        if failed:
+            print(f"  {rerun_line(failed, ['scripts/dev.sh', tree, ''])}")
         for reason, names in skips.get(tree, {}).items():
             count = f"{len(names)} " if len(names) > 1 else ""
             print(f"  skipped {count}{pattern_of(names)}: {reason}")

@@ -97,6 +97,7 @@ with tempfile.TemporaryDirectory() as scratch:
         "host  2 passed, 2 failed, 3 skipped",
         "  failed host.Broken.Case",
         "  failed wine.slow: Timeout",
+        "  rerun the failures alone: scripts/dev.sh host '^(host\\.Broken\\.Case|wine\\.slow)$'",
         "  skipped 2 host.Table.Row/*_held: no share modes here",
         "  skipped kit_archive: needs the x64 tree built first",
         "win   0 passed, 1 failed, 0 skipped",

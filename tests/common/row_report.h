@@ -61,8 +61,13 @@ public:
         Fail(std::string(what) + ": expected " + Quoted(expected) + ", got " + Quoted(got));
         return false;
     }
-    // A difference the harness words itself, such as a journal's first call that differs.
-    void Fail(const std::string &line) { lines_ += "  " + line + "\n"; }
+    // A difference the harness words itself, such as a journal's first call that differs; an empty
+    // one is none.
+    void Fail(const std::string &difference)
+    {
+        if (!difference.empty())
+            lines_ += "  " + difference + "\n";
+    }
 
     bool Passed() const { return lines_.empty(); }
     const std::string &Lines() const { return lines_; }

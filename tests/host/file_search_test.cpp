@@ -60,7 +60,7 @@ int32_t FindText(const std::string &fileName, const std::string &gate, const std
 }
 
 struct SpreadCase {
-    const char *name;
+    RowName name;
     const char *text;
     const char *spread;
 };
@@ -75,7 +75,7 @@ const SpreadCase SPREAD_CASES[] = {
 
 void PrintTo(const SpreadCase &c, std::ostream *out)
 {
-    *out << c.name;
+    *out << c.name.text;
 }
 
 class SpreadTable : public testing::TestWithParam<SpreadCase> {};
@@ -85,8 +85,10 @@ TEST_P(SpreadTable, OneSpaceBetweenBytes)
     const SpreadCase &c = GetParam();
     char spread[SPREAD_TEXT_SIZE];
     memset(spread, '#', sizeof spread);
-    EXPECT_EQ(static_cast<int>(strlen(c.text)), SpreadText(c.text, spread));
-    EXPECT_STREQ(c.spread, spread);
+    RowReport report;
+    report.Check("the length", static_cast<long long>(strlen(c.text)), SpreadText(c.text, spread));
+    report.Check("the spread text", c.spread, spread);
+    CheckRow(c.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpreadTable, testing::ValuesIn(SPREAD_CASES), CaseName());
@@ -271,9 +273,7 @@ TEST_P(SearchFailures, ReleaseInReverseOrderAndAnswerZero)
     report.Check("the answer", c.expected, call.answer);
     report.Check("the reason", c.reason, call.reason);
     report.Check("the command value, which holds the answer", call.answer, call.command);
-    const std::string difference = JournalDifference(c.journal, journal);
-    if (!difference.empty())
-        report.Fail(difference);
+    report.Fail(JournalDifference(c.journal, journal));
     report.Check("files left open", 0, HostOpenFiles());
     report.Check("memory blocks left", 0, HostLiveBlocks());
     report.Check("locks held", 0, HostHeldLocks());
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SearchFailures, testing::ValuesIn(FailureCases()
 // forever, and character devices, one of which never ends (with an empty text, any byte read would
 // answer 1). Each is closed again before any memory is taken, and nothing is read.
 struct DeviceCase {
-    const char *name;
+    RowName name;
     const char *path; // null: a FIFO without a writer, made for the row
     const char *text;
 };
@@ -300,7 +300,7 @@ const DeviceCase DEVICE_CASES[] = {
 
 void PrintTo(const DeviceCase &c, std::ostream *out)
 {
-    *out << c.name;
+    *out << c.name.text;
 }
 
 class OnlyDiskFiles : public testing::TestWithParam<DeviceCase> {};
@@ -313,11 +313,14 @@ TEST_P(OnlyDiskFiles, AreRead)
     if (c.path == nullptr)
         ASSERT_EQ(0, mkfifo(path.c_str(), 0600)) << "mkfifo " << path;
     HostClearJournal();
-    DWORD reason = 0;
-    EXPECT_EQ(0, FindText(path, GATE, c.text, &reason));
-    EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_NOT_A_FILE), reason) << "the reason";
-    EXPECT_EQ("", JournalDifference({HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_CLOSE_HANDLE}, JournalOfCalls()));
-    EXPECT_EQ(0, HostOpenFiles());
+    FindTextCall call = CallFindText(path, GATE, c.text);
+    RowReport report;
+    report.Check("the answer", 0, call.answer);
+    report.Check("the reason", SETUP_ERROR_NOT_A_FILE, call.reason);
+    report.Check("the command value, which holds the answer", call.answer, call.command);
+    report.Fail(JournalDifference({HOST_CREATE_FILE, HOST_GET_FILE_TYPE, HOST_CLOSE_HANDLE}, JournalOfCalls()));
+    report.Check("files left open", 0, HostOpenFiles());
+    CheckRow(c.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OnlyDiskFiles, testing::ValuesIn(DEVICE_CASES), CaseName());

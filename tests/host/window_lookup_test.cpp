@@ -33,7 +33,7 @@ const HostWindowSpec TITLED_ONLY[] = {
 };
 
 struct LookupCase {
-    const char *name;
+    RowName name;
     const char *text;
     intptr_t expected;
     DWORD reason; // 0 whenever the lookup ran, found or not
@@ -74,18 +74,25 @@ intptr_t FindWindowByText(const char *text, DWORD *reason = nullptr)
 
 void PrintTo(const LookupCase &c, std::ostream *out)
 {
-    *out << c.name << " [" << c.text << "]";
+    *out << c.name.text << " [" << c.text << "]";
 }
 
 class WindowLookupTable : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(WindowLookupTable, FindsTheWindow)
 {
+    const LookupCase &c = GetParam();
     HostSetWindows(WINDOWS, sizeof WINDOWS / sizeof WINDOWS[0]);
-    DWORD reason = 0xDEAD;
-    EXPECT_EQ(GetParam().expected, FindWindowByText(GetParam().text, &reason));
-    EXPECT_EQ(GetParam().reason, reason) << "the reason";
+    int32_t command = SETUP_CMD_FIND_WINDOW;
+    SetLastError(0xDEAD);
+    int32_t answer = qzSetupAPI(0, &command, c.text);
+    DWORD reason = GetLastError();
     HostSetWindows(nullptr, 0);
+    RowReport report;
+    report.Check("the answer", c.expected, answer);
+    report.Check("the reason", c.reason, reason);
+    report.Check("the command value, which holds the answer", answer, command);
+    CheckRow(c.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowLookupTable, testing::ValuesIn(LOOKUP_CASES), CaseName());

@@ -14,17 +14,40 @@ const char *const CLASS_16 = "QzTestClass16chr"; // 16 characters: one too many
 const char *const TITLE_31 = "Title of exactly 31 characters.";
 const char *const TITLE_32 = "Title of exactly 32 characters..";
 
-// The answer of command 1002; the reason must be `reason`: 0 whenever the lookup ran, found or not.
-int32_t Lookup(QZSETUP_API_PROC api, const std::string &text, DWORD reason = 0)
+// The answer of command 1002 for a text that fits its fields; the reason must be 0, as whenever the
+// lookup ran, found or not.
+int32_t Lookup(QZSETUP_API_PROC api, const std::string &text)
 {
     std::string argument = text;
     int32_t command = SETUP_CMD_FIND_WINDOW;
     SetLastError(0xDEAD);
     int32_t answer = api(0, &command, argument.c_str());
-    CHECK_EQ(reason, GetLastError(), "[%s]: the reason", text.c_str());
+    CHECK_EQ(0, GetLastError(), "[%s]: the reason", text.c_str());
     CHECK_EQ(answer, command, "[%s]: the command value holds the answer", text.c_str());
     CHECK_EQ(1, argument == text, "[%s]: the argument text is unchanged", text.c_str());
     return answer;
+}
+
+// A row of the lookup table: its answer and reason, reported once at the row.
+struct LookupCase {
+    RowName name;
+    const char *text;
+    int32_t expected;
+    DWORD reason;
+};
+
+void CheckLookup(QZSETUP_API_PROC api, const LookupCase &c)
+{
+    std::string argument = c.text;
+    int32_t command = SETUP_CMD_FIND_WINDOW;
+    SetLastError(0xDEAD);
+    int32_t answer = api(0, &command, argument.c_str());
+    RowReport report;
+    report.Check("the answer", c.expected, answer);
+    report.Check("the reason", c.reason, GetLastError());
+    report.Check("the command value, which holds the answer", answer, command);
+    report.Check("the argument text", c.text, argument);
+    CheckRow(c.name, report);
 }
 
 int32_t Handle(HWND window)
@@ -55,12 +78,7 @@ int main()
     (void)betaShared;
     (void)tooLong;
 
-    const struct {
-        const char *name;
-        const char *text;
-        int32_t expected;
-        DWORD reason;
-    } cases[] = {
+    const LookupCase cases[] = {
         {"class alone, no comma", "QzTestClass15ch", Handle(fits), 0},
         {"class alone, comma and nothing", "QzTestClass15ch,", Handle(fits), 0},
         {"class names ignore letter case", "QZTESTCLASS15CH", Handle(fits), 0},
@@ -72,8 +90,8 @@ int main()
         {"class at capacity is refused", "QzTestClass16chr", 0, SETUP_ERROR_FIELD_TOO_LONG},
         {"title at capacity is refused", ",Title of exactly 32 characters..", 0, SETUP_ERROR_FIELD_TOO_LONG},
     };
-    for (const auto &c : cases)
-        CHECK_EQ(c.expected, Lookup(api, c.text, c.reason), "%s [%s]", c.name, c.text);
+    for (const LookupCase &c : cases)
+        CheckLookup(api, c);
 
     // The answer is 32 bits wide in both bitnesses; a 64-bit caller widens it by sign extension and
     // must get back the very handle, one that the window manager still knows.

@@ -27,6 +27,12 @@ struct RowName {
     }
 };
 
+// How a failing row's message begins.
+inline std::string RowTitle(const RowName &row)
+{
+    return "the row \"" + row.text + "\"";
+}
+
 // A text as it can be read in a report: quoted, with bytes outside printable ASCII as \xNN.
 inline std::string Quoted(const std::string &bytes)
 {

@@ -50,7 +50,7 @@ inline void CheckRow(const RowName &row, const RowReport &report)
     if (!report.Passed()) {
         std::string lines = report.Lines();
         lines.pop_back();
-        ADD_FAILURE_AT(row.file, row.line) << "the row \"" << row.text << "\":\n" << lines;
+        ADD_FAILURE_AT(row.file, row.line) << RowTitle(row) << ":\n" << lines;
     }
 }
 

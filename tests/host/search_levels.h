@@ -94,7 +94,7 @@ template <typename Checks> void CheckOnEachSearchLevel(const RowName &row, Check
     }
     if (results.empty())
         return;
-    std::string message = "the row \"" + row.text + "\"";
+    std::string message = RowTitle(row);
     for (size_t group = 0; group < results.size(); group++)
         message += std::string(group == 0 ? ", on " : "and on ") + kernels[group] + ":\n" + results[group];
     message.pop_back();

@@ -34,7 +34,7 @@ static void CheckRow(const RowName &row, const RowReport &report)
         return;
     }
     checksFailed++;
-    printf("FAIL %s:%d: the row \"%s\":\n%s", row.file, row.line, row.text.c_str(), report.Lines().c_str());
+    printf("FAIL %s:%d: %s:\n%s", row.file, row.line, RowTitle(row).c_str(), report.Lines().c_str());
 }
 
 static int CheckSummary(const char *program)

@@ -60,7 +60,7 @@ TEST(Reasons, DistinctAndNoneAFileCode)
 }
 
 struct SplitCase {
-    const char *name;
+    RowName name;
     const char *text;
     int capacity;
     const char *field;  // what is copied
@@ -81,7 +81,7 @@ const SplitCase SPLIT_CASES[] = {
 
 void PrintTo(const SplitCase &c, std::ostream *out)
 {
-    *out << c.name;
+    *out << c.name.text;
 }
 
 class SplitFieldTest : public testing::TestWithParam<SplitCase> {};
@@ -92,10 +92,16 @@ TEST_P(SplitFieldTest, CopiesOneFieldAndStops)
     char storage[32];
     memset(storage, '#', sizeof storage);
     const char *stop = SplitField(c.text, storage, c.capacity);
-    EXPECT_STREQ(c.field, storage);
-    EXPECT_STREQ(c.stopAt, stop);
-    for (size_t i = static_cast<size_t>(c.capacity); i < sizeof storage; i++)
-        ASSERT_EQ('#', storage[i]) << "wrote past the field's storage at " << i;
+    RowReport report;
+    report.Check("the field", c.field, storage);
+    report.Check("the rest of the text", c.stopAt, stop);
+    // Fewer than all of them: the copy wrote past the field's capacity.
+    const int after = static_cast<int>(sizeof storage) - c.capacity;
+    int untouched = 0;
+    while (untouched < after && storage[c.capacity + untouched] == '#')
+        untouched++;
+    report.Check("the bytes after the field's capacity left as they were", after, untouched);
+    CheckRow(c.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitFieldTest, testing::ValuesIn(SPLIT_CASES), CaseName());
@@ -103,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitFieldTest, testing::ValuesIn(SPLIT_CASES), 
 // How the frame hands fields to a command, seen through the window lookup, whose stand-in shows
 // exactly which class and title were asked for.
 struct FieldsCase {
-    const char *name;
+    RowName name;
     const char *text;
     intptr_t expected;
 };
@@ -123,7 +129,7 @@ const FieldsCase FIELDS_CASES[] = {
 
 void PrintTo(const FieldsCase &c, std::ostream *out)
 {
-    *out << c.name;
+    *out << c.name.text;
 }
 
 class FrameFields : public testing::TestWithParam<FieldsCase> {};
@@ -134,10 +140,12 @@ TEST_P(FrameFields, ReachTheCommandAsSplit)
     HostSetWindows(FIELD_WINDOWS, 3);
     std::string text = c.text;
     int32_t command = SETUP_CMD_FIND_WINDOW;
-    EXPECT_EQ(c.expected, qzSetupAPI(0, &command, text.c_str()));
-    EXPECT_EQ(c.expected, command);
-    EXPECT_EQ(c.text, text) << "the argument text changed";
+    RowReport report;
+    report.Check("the answer", c.expected, qzSetupAPI(0, &command, text.c_str()));
+    report.Check("the command value", c.expected, command);
+    report.Check("the argument text", c.text, text);
     HostSetWindows(nullptr, 0);
+    CheckRow(c.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameFields, testing::ValuesIn(FIELDS_CASES), CaseName());

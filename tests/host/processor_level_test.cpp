@@ -14,7 +14,7 @@ namespace {
 const unsigned OSXSAVE_AND_AVX = bit_OSXSAVE | bit_AVX;
 
 struct ProcessorCase {
-    const char *name;
+    RowName name;
     ProcessorAnswers cpu;
     unsigned xcr0;
     int expected;
@@ -22,7 +22,7 @@ struct ProcessorCase {
 
 void PrintTo(const ProcessorCase &c, std::ostream *out)
 {
-    *out << c.name;
+    *out << c.name.text;
 }
 
 const ProcessorCase PROCESSOR_CASES[] = {
@@ -52,9 +52,11 @@ TEST_P(ProcessorLevelTable, AllowsTheLevel)
         xgetbvRuns++;
         return c.xcr0;
     });
-    EXPECT_EQ(SearchLevelName(c.expected), SearchLevelName(level)) << c.name;
+    RowReport report;
+    report.Check("the level", SearchLevelName(c.expected), SearchLevelName(level));
     if ((c.cpu.leaf1Ecx & bit_OSXSAVE) == 0 || c.cpu.maxLeaf < 1)
-        EXPECT_EQ(0, xgetbvRuns) << c.name << ": XGETBV is an invalid instruction without OSXSAVE";
+        report.Check("XGETBV runs, an invalid instruction without OSXSAVE", 0, xgetbvRuns);
+    CheckRow(c.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ProcessorLevelTable, testing::ValuesIn(PROCESSOR_CASES), CaseName());

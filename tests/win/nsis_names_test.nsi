@@ -1,14 +1,16 @@
-; A Unicode installer that asks qzsetup.nsh's macros about names outside the ANSI code page, one
-; table of rows, and writes a line per row, NAME|EXPECTED|GOT, to report.txt in its install folder
-; (UTF-16LE; ANSI from an ANSI installer), for nsis_names_test.sh to check; then `done`. It makes its fixtures itself, in the
-; install folder, and opens its windows through window_holder.exe, so that each name is written
-; once, here. With /REGISTERS it also runs every macro with each input in each register. Built with
-; ANSI_INSTALLER it is an ANSI installer, which holds no such names: it runs the register rows alone.
+; An installer that runs the rows of a cases file (see tests/win/ansi_name_cases.sh) through
+; qzsetup.nsh's macros and writes each row's answer and reason to the results file, as the other
+; hosts do; with /REGISTERS it also runs every macro with each input in each register, writing
+; NAME|EXPECTED|GOT lines to report.txt in its install folder, then `done`. The cases file and both
+; reports are UTF-16LE in a Unicode installer, in the ANSI code page in an ANSI one (built with
+; ANSI_INSTALLER), which is given only the rows that code page spells. Before each row it appends
+; "row NAME" to the progress file, so that a script can act while a row runs. The rows run in the
+; root, their fixtures' folder, as the current folder.
 ;
 ;   makensis -INPUTCHARSET UTF8 -DQZSETUP_INCLUDE=... -DWINDOW_HOLDER=...
 ;            [-DAMD64_INSTALLER | -DANSI_INSTALLER] [-DQZSETUP_DLL=...] -DOUTFILE=...
 ;            nsis_names_test.nsi
-;   setup.exe /S /CP=CODE_PAGE [/REGISTERS] /D=FOLDER
+;   setup.exe /S /CASES=FILE /RESULTS=FILE /PROGRESS=FILE /ROOT=FOLDER [/REGISTERS] /D=FOLDER
 
 !ifdef AMD64_INSTALLER
   Target amd64-unicode
@@ -30,19 +32,18 @@ ShowInstDetails nevershow
 ; Short enough for the register rows, which wait out each one.
 !define WAIT_MS 200
 
-; Folder components: a long one makes the path longer than the file name field, though its short
-; form fits; an 8.3 one is its own short form, so that a chain of them stays too long.
-!define LONG_PART "a_folder_name_longer_than_8.3"
-!define SHORT_PART "d1234567"
-
 ; The register rows' inputs: a folder and a window title that code page 1252 cannot spell, which an
 ; ANSI installer cannot hold either: it takes names it can.
 !ifdef NSIS_UNICODE
   !define REGISTER_FOLDER "Данные"
   !define TITLE1 "Установка 📦"
+  !define FileWriteLine FileWriteUTF16LE
+  !define FileReadLine FileReadUTF16LE
 !else
   !define REGISTER_FOLDER "Arvo"
   !define TITLE1 "QzSetup names test"
+  !define FileWriteLine FileWrite
+  !define FileReadLine FileRead
 !endif
 
 ; The harness keeps its state in its own variables: the register rows fill every register.
@@ -58,19 +59,17 @@ Var Index
 Var Line
 Var Handle
 Var Window1
-!ifdef NSIS_UNICODE
-  Var Long
-  Var TooLong
-  Var Window2
-  Var Window3
-!endif
+Var Cases
+Var Results
+Var Progress
+Var Field0
+Var Field1
+Var Field2
+Var Field3
+Var Field4
 
 !macro Row NAME EXPECTED GOT
-  !ifdef NSIS_UNICODE
-    FileWriteUTF16LE $Report "${NAME}|${EXPECTED}|${GOT}$\r$\n"
-  !else
-    FileWrite $Report "${NAME}|${EXPECTED}|${GOT}$\r$\n"
-  !endif
+  ${FileWriteLine} $Report "${NAME}|${EXPECTED}|${GOT}$\r$\n"
 !macroend
 
 ; Writes TEXT to FILE, each NUL-separated piece as the application writes it.
@@ -83,23 +82,10 @@ Var Window1
   FileClose $Handle
 !macroend
 
-; Appends N folders named PART to the path in VAR and makes them.
-!macro DeepFolder VAR PART N
-  StrCpy $Index 0
-  ${Do}
-    StrCpy ${VAR} "${VAR}\${PART}"
-    CreateDirectory ${VAR}
-    IntOp $Index $Index + 1
-  ${LoopUntil} $Index >= ${N}
-!macroend
-
-; Opens a window with window_holder.exe; VAR gets its handle as the DLL gives it, or stays 0.
+; Opens a window with window_holder.exe and sets VAR to its handle once it is ready, or leaves 0.
 !macro OpenWindow VAR CLASS TITLE NAME
   StrCpy ${VAR} 0
   Exec '"${WINDOW_HOLDER}" "${CLASS}" "${TITLE}" "$INSTDIR\${NAME}.ready" "$INSTDIR\${NAME}.stop"'
-!macroend
-
-!macro WindowReady VAR NAME
   StrCpy $Index 0
   ${Do}
     ${If} ${FileExists} "$INSTDIR\${NAME}.ready"
@@ -117,18 +103,6 @@ Var Window1
 !macro CloseWindow NAME
   FileOpen $Handle "$INSTDIR\${NAME}.stop" w
   FileClose $Handle
-!macroend
-
-!macro FileRow NAME FILE TEXT EXPECTED
-  ${QzSetup.FileHasText} "${FILE}" "${TEXT}" $Got
-  ${QzSetup.LastError} $GotReason
-  !insertmacro Row "${NAME}" "${EXPECTED}" "$Got $GotReason"
-!macroend
-
-!macro WindowRow NAME CLASS TITLE EXPECTED
-  ${QzSetup.FindWindow} "${CLASS}" "${TITLE}" $Got
-  ${QzSetup.LastError} $GotReason
-  !insertmacro Row "${NAME}" "${EXPECTED}" "$Got $GotReason"
 !macroend
 
 !macro Tick VAR
@@ -302,124 +276,114 @@ Var Window1
   !insertmacro Row "LastError, the output in ${NAME}" "0 floor kept" "$Got $Floor $Kept"
 !macroend
 
+; Splits $Line, a cases file's line, at its tabs into $Field0 to $Field4 (the line's end taken off).
+; A unit at a time, also in an ANSI installer: no DBCS trail byte is a tab.
+Function SplitFields
+  StrCpy $Field0 ""
+  StrCpy $Field1 ""
+  StrCpy $Field2 ""
+  StrCpy $Field3 ""
+  StrCpy $Field4 ""
+  StrCpy $Got ""
+  StrCpy $Kept 0
+  StrCpy $Index 0
+  ${Do}
+    StrCpy $Handle $Line 1 $Index
+    ${If} $Handle == "$\t"
+    ${OrIf} $Handle == "$\r"
+    ${OrIf} $Handle == "$\n"
+    ${OrIf} $Handle == ""
+      ${Select} $Kept
+        ${Case} 0
+          StrCpy $Field0 $Got
+        ${Case} 1
+          StrCpy $Field1 $Got
+        ${Case} 2
+          StrCpy $Field2 $Got
+        ${Case} 3
+          StrCpy $Field3 $Got
+        ${Case} 4
+          StrCpy $Field4 $Got
+      ${EndSelect}
+      ${If} $Handle != "$\t"
+        ${ExitDo}
+      ${EndIf}
+      StrCpy $Got ""
+      IntOp $Kept $Kept + 1
+    ${Else}
+      StrCpy $Got "$Got$Handle"
+    ${EndIf}
+    IntOp $Index $Index + 1
+  ${Loop}
+FunctionEnd
+
+; Runs one row of the cases file, whose fields SplitFields has set, and writes its result line.
+Function RunRow
+  FileWrite $Progress "row $Field0$\r$\n"
+  ${If} $Field1 == text
+  ${OrIf} $Field1 == marker
+    ${QzSetup.FileHasText} $Field2 $Field3 $Got
+  ${ElseIf} $Field1 == find
+    ${QzSetup.FindWindow} $Field2 $Field3 $Got
+  ${ElseIf} $Field1 == wait
+    ${QzSetup.WaitWindowClosed} $Field2 $Field3 $Field4 $Got
+  ${Else}
+    ${FileWriteLine} $Results "$Field0$\tunknown query $Field1$\r$\n"
+    Return
+  ${EndIf}
+  ${QzSetup.LastError} $GotReason
+  ${FileWriteLine} $Results "$Field0$\t$Got$\t$GotReason$\r$\n"
+FunctionEnd
+
 Section
   SetOutPath $INSTDIR
-  FileOpen $Report "$INSTDIR\report.txt" w
-  ; Wine takes the ANSI code page from each process's locale: the run names the one it asked for.
   ${GetParameters} $Line
-  ${GetOptions} $Line "/CP=" $Kept
+  ${GetOptions} $Line "/CASES=" $Cases
+  ${GetOptions} $Line "/RESULTS=" $Results
+  ${GetOptions} $Line "/PROGRESS=" $Progress
+  ${GetOptions} $Line "/ROOT=" $Fix
+  FileOpen $Results $Results w
+  FileOpen $Progress $Progress w
+  ; Wine takes the ANSI code page from each process's locale: the script checks the one it asked
+  ; for.
   System::Call 'kernel32::GetACP() i .s'
   Pop $Got
-  !insertmacro Row "the ANSI code page" $Kept $Got
+  ${FileWriteLine} $Results "acp$\t$Got$\r$\n"
 
-  !insertmacro OpenWindow $Window1 "QzNames" "${TITLE1}" window1
-  StrCpy $Fix "$INSTDIR\names"
-  CreateDirectory "$Fix\Arvo"
-  !insertmacro Fixture "$Fix\Arvo\app.cfg" "${MARKER_SPREAD}"
-
-!ifdef NSIS_UNICODE
-  !insertmacro OpenWindow $Window2 "QzNamesJa" "インストール" window2
-  !insertmacro OpenWindow $Window3 "Окно📦" "Arvo" window3
-
-  CreateDirectory "$Fix\安装数据"
-  CreateDirectory "$Fix\Данные"
-  CreateDirectory "$Fix\ソフトウェア"
-  CreateDirectory "$Fix\Pkg📦"
-  CreateDirectory "$Fix\Ārvo"
-  !insertmacro Fixture "$Fix\安装数据\app.cfg" "${MARKER_SPREAD}"
-  !insertmacro Fixture "$Fix\Данные\app.cfg" "${MARKER_SPREAD}"
-  !insertmacro Fixture "$Fix\ソフトウェア\app.cfg" "${MARKER_SPREAD}"
-  !insertmacro Fixture "$Fix\Pkg📦\app.cfg" "${MARKER_SPREAD}"
-  !insertmacro Fixture "$Fix\Ārvo\app.cfg" "nothing to see"
-  StrCpy $Long $Fix
-  !insertmacro DeepFolder $Long "${LONG_PART}" 9
-  !insertmacro Fixture "$Long\app.cfg" "${MARKER_SPREAD}"
-  StrCpy $TooLong $Fix
-  !insertmacro DeepFolder $TooLong "${SHORT_PART}" 29
-  !insertmacro Fixture "$TooLong\app.cfg" "${MARKER_SPREAD}"
-  StrLen $Got "$Long\app.cfg"
-  ${If} $Got >= ${_QZSETUP_FILE_NAME_SIZE}
-    StrCpy $Got longer
-  ${EndIf}
-  !insertmacro Row "the long path is longer than the file name field" longer $Got
-
-  !insertmacro FileRow "a file in 安装数据 holds the text" "$Fix\安装数据\app.cfg" "${MARKER}" "1 0"
-  !insertmacro FileRow "a file in Данные holds the text" "$Fix\Данные\app.cfg" "${MARKER}" "1 0"
-  !insertmacro FileRow "a file in ソフトウェア holds the text" "$Fix\ソフトウェア\app.cfg" "${MARKER}" "1 0"
-  !insertmacro FileRow "a file in Pkg📦 holds the text" "$Fix\Pkg📦\app.cfg" "${MARKER}" "1 0"
-  !insertmacro FileRow "Arvo's file holds the text" "$Fix\Arvo\app.cfg" "${MARKER}" "1 0"
-  !insertmacro FileRow "Ārvo's file is searched, not Arvo's" "$Fix\Ārvo\app.cfg" "${MARKER}" "0 0"
-  !insertmacro FileRow "a text with no exact ANSI form is not best fitted" "$Fix\Arvo\app.cfg" \
-      "Mīgrated" "0 ${SETUP_ERROR_NO_ANSI_NAME}"
-  !insertmacro FileRow "a text with no exact ANSI form, the file missing" "$Fix\Arvo\missing.cfg" \
-      "Mīgrated" "0 2"
-  !insertmacro FileRow "a text with no exact ANSI form, the file a folder" "$Fix\Arvo" "Mīgrated" \
-      "0 5"
-  !insertmacro FileRow "a missing file in Данные" "$Fix\Данные\missing.cfg" "${MARKER}" "0 2"
-  !insertmacro FileRow "a missing file in Pkg📦" "$Fix\Pkg📦\missing.cfg" "${MARKER}" "0 2"
-  !insertmacro FileRow "a missing folder in Pkg📦" "$Fix\Pkg📦\nowhere\app.cfg" "${MARKER}" "0 3"
-  !insertmacro FileRow "a missing file named Pkg📦, in the current folder" "Pkg📦.cfg" "${MARKER}" \
-      "0 2"
-  !insertmacro FileRow "a missing file in Ārvo's file, as if a folder" "$Fix\Ārvo\app.cfg\app.cfg" \
-      "${MARKER}" "0 3"
-  !insertmacro FileRow "a missing folder in Ārvo" "$Fix\Ārvo\nowhere\app.cfg" "${MARKER}" "0 3"
-  !insertmacro FileRow "a path longer than the field, by its short form" "$Long\app.cfg" \
-      "${MARKER}" "1 0"
-  ; The same path relative to the current folder, the install folder: it takes no \\?\ prefix.
-  StrLen $Index "$INSTDIR\"
-  StrCpy $Line "$Long\app.cfg" "" $Index
-  !insertmacro FileRow "a relative path longer than the field" "$Line" "${MARKER}" "1 0"
-  !insertmacro FileRow "a missing file on a path longer than the field" "$Long\missing.cfg" \
-      "${MARKER}" "0 2"
-  !insertmacro FileRow "a missing folder on a path longer than the field" "$Long\nowhere\app.cfg" \
-      "${MARKER}" "0 3"
-  !insertmacro FileRow "a path whose short form is too long too" "$TooLong\app.cfg" "${MARKER}" \
-      "0 ${SETUP_ERROR_NAME_TOO_LONG}"
-  !insertmacro FileRow "an empty file name" "" "${MARKER}" "0 3"
-
-  !insertmacro WindowReady $Window1 window1
-  !insertmacro WindowReady $Window2 window2
-  !insertmacro WindowReady $Window3 window3
-  !insertmacro WindowRow "the title Установка 📦" "" "Установка 📦" "$Window1 0"
-  !insertmacro WindowRow "the title Установка 📦, letter case aside" "" "уСТАНОВКА 📦" "$Window1 0"
-  !insertmacro WindowRow "the class QzNames and the title Установка 📦" "QzNames" "Установка 📦" \
-      "$Window1 0"
-  !insertmacro WindowRow "the title Установка 📦 with another class" "QzNamesJa" "Установка 📦" "0 0"
-  !insertmacro WindowRow "the title インストール" "" "インストール" "$Window2 0"
-  !insertmacro WindowRow "the class Окно📦" "Окно📦" "" "$Window3 0"
-  !insertmacro WindowRow "the class Окно📦 and the title Arvo" "Окно📦" "Arvo" "$Window3 0"
-  !insertmacro WindowRow "the title Ārvo is not Arvo" "" "Ārvo" "0 0"
-  !insertmacro WindowRow "the class Окно📦 and the title Ārvo" "Окно📦" "Ārvo" "0 0"
-  !insertmacro WaitRow "waits on Установка 📦 while it stays open" "" "Установка 📦" ${WAIT_MS} \
-      "0 0 waited"
-  !insertmacro WaitRow "waits on インストール while it stays open" "" "インストール" ${WAIT_MS} "0 0 waited"
-  !insertmacro WaitRow "waits on the class Окно📦 while it stays open" "Окно📦" "" ${WAIT_MS} \
-      "0 0 waited"
-  !insertmacro WaitRow "no window titled Ārvo: closed at once" "" "Ārvo" 10000 "1 0 early"
-  !insertmacro WaitRow "a class too long to look up is never closed" "QzNamesClassTooLong" "" \
-      10000 "0 ${SETUP_ERROR_FIELD_TOO_LONG} early"
-!else
-  !insertmacro WindowReady $Window1 window1
-!endif
+  ; The rows' relative names are relative to the root.
+  SetOutPath $Fix
+  FileOpen $Cases $Cases r
+  ${Do}
+    ClearErrors
+    ${FileReadLine} $Cases $Line
+    ${If} ${Errors}
+      ${ExitDo}
+    ${EndIf}
+    Call SplitFields
+    ${If} $Field0 != ""
+      Call RunRow
+    ${EndIf}
+  ${Loop}
+  FileClose $Cases
+  FileClose $Results
+  SetOutPath $INSTDIR
 
   ${GetParameters} $Line
   ClearErrors
   ${GetOptions} $Line "/REGISTERS" $Got
   ${IfNot} ${Errors}
+    FileOpen $Report "$INSTDIR\report.txt" w
+    !insertmacro OpenWindow $Window1 "QzNames" "${TITLE1}" window1
+    StrCpy $Fix "$INSTDIR\names"
+    CreateDirectory "$Fix\${REGISTER_FOLDER}"
+    !insertmacro Fixture "$Fix\${REGISTER_FOLDER}\app.cfg" "${MARKER_SPREAD}"
     !insertmacro ForEachRegister RegisterRows
+    ; Last, the window closes while the macro waits on its title.
+    !insertmacro CloseWindow window1
+    !insertmacro WaitRow "${TITLE1} closes while it waits" "" "${TITLE1}" 10000 "1 0 early"
+    !insertmacro Row done "" ""
+    FileClose $Report
   ${EndIf}
-
-  ; Last, the window closes while the macro waits on its title.
-  !insertmacro CloseWindow window1
-  !insertmacro WaitRow "${TITLE1} closes while it waits" "" "${TITLE1}" 10000 "1 0 early"
-
-!ifdef NSIS_UNICODE
-  ; The others close too before the installer ends, so that no window outlives the run.
-  !insertmacro CloseWindow window2
-  !insertmacro WaitRow "インストール closes while it waits" "" "インストール" 10000 "1 0 early"
-  !insertmacro CloseWindow window3
-  !insertmacro WaitRow "the class Окно📦 closes while it waits" "Окно📦" "" 10000 "1 0 early"
-!endif
-  !insertmacro Row done "" ""
-  FileClose $Report
+  FileClose $Progress
 SectionEnd
+

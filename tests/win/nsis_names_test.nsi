@@ -383,7 +383,23 @@ Section
     !insertmacro WaitRow "${TITLE1} closes while it waits" "" "${TITLE1}" 10000 "1 0 early"
     !insertmacro Row done "" ""
     FileClose $Report
+    WriteUninstaller "$INSTDIR\uninstall.exe"
   ${EndIf}
   FileClose $Progress
 SectionEnd
 
+; The uninstaller has the macros' work functions of its own: it asks about the register rows'
+; fixture and a window nobody opened, and reports to uninstall.txt as the register rows do.
+Section Uninstall
+  FileOpen $Report "$INSTDIR\uninstall.txt" w
+  ${QzSetup.FileHasText} "$INSTDIR\names\${REGISTER_FOLDER}\app.cfg" "${MARKER}" $Got
+  ${QzSetup.LastError} $GotReason
+  !insertmacro Row "the uninstaller's FileHasText" "1 0" "$Got $GotReason"
+  ${QzSetup.FindWindow} "QzNoSuchClass" "${TITLE1}" $Got
+  ${QzSetup.LastError} $GotReason
+  !insertmacro Row "the uninstaller's FindWindow" "0 0" "$Got $GotReason"
+  !insertmacro WaitRow "the uninstaller's WaitWindowClosed" "QzNoSuchClass" "${TITLE1}" 10000 \
+      "1 0 early"
+  !insertmacro Row done "" ""
+  FileClose $Report
+SectionEnd

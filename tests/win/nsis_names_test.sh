@@ -97,6 +97,10 @@ for code_page in "${ansi_name_code_pages[@]}"; do
     # Should the installer have stopped early, its window closes now rather than at its timeout.
     [[ -f $run/window1.ready ]] && touch "$run/window1.stop"
     check_report "$mode, registers" "$run/report.txt"
+    # The uninstaller runs from the install folder itself (_?=), so that it ends before wine does.
+    wine "$run/uninstall.exe" /S "_?=$(win_path "$run")"
+    check "$mode: the uninstaller ends" 0 "$?"
+    check_report "$mode, uninstaller" "$run/uninstall.txt"
   done
 done
 

@@ -37,6 +37,26 @@ for mode in "${modes[@]}"; do
     "$([[ -f $scratch/setup-$mode.exe ]] && echo yes || echo no)"
 done
 
+# What the macros cost an installer: with none of them and with ten calls, the installer's size
+# and its script's (makensis's "Install code", compressed / whole).
+for mode in "${modes[@]}"; do
+  sizes=()
+  for calls in none ten; do
+    flags=()
+    [[ $calls == ten ]] && flags+=(-DTEN_CALLS)
+    case $mode in
+      ansi) flags+=(-DANSI_INSTALLER) ;;
+      amd64) flags+=(-DAMD64_INSTALLER) ;;
+    esac
+    setup="$scratch/ten-$mode-$calls.exe"
+    code=$(makensis -V4 -WX "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
+             "-DQZSETUP_DLL=$bin/QZSETUP.dll" "-DOUTFILE=$setup" "${flags[@]}" \
+             "$source_dir/tests/win/nsis_ten_calls.nsi" 2>&1 | sed -n 's/^Install code: *//p')
+    sizes+=("$calls: $(stat -c %s "$setup" 2>/dev/null || echo no) bytes, code $code")
+  done
+  echo "figures: nsis_names: an installer, $mode, with ${sizes[0]}; with ${sizes[1]}"
+done
+
 root="$scratch/root"
 make_ansi_name_cases "$root" "$scratch/cases.txt"
 

@@ -135,6 +135,13 @@ ansi_name_cases=(
   "trailing_dot_on_a_folder|text|none|||1|0|%ROOT%\\Pkg📦.\\app.cfg"
   "trailing_dot_on_a_folder_dll_route|text|none|||1|0|%ROOT%\\Arvo.\\app.cfg"
   "trailing_space_on_a_long_path|text|none|||1|0|%ROOT%\\Pkg📦\\${ansi_name_long_path//\//\\}\\app.cfg "
+  # A folder whose name ends in a space beside its twin without one: the short form must be the
+  # spaced folder's own, not its twin's (Wine's GetShortPathNameW drops a trailing space where no
+  # such folder exists). Windows makes such a folder only through \\?\, and opens it as here.
+  "twin_folder_with_a_trailing_space|text|marked|Twin📦 /app.cfg||1|0"
+  "twin_folder_without_it|text|unmarked|Twin📦/app.cfg||0|0"
+  "twin_folder_with_a_trailing_space_and_a_comma|text|marked|Co, Twin📦 /app.cfg||1|0"
+  "twin_folder_with_a_comma_without_it|text|unmarked|Co, Twin📦/app.cfg||0|0"
 
   # `/` and `..` as Windows reads them: `..` goes before any folder is looked up, so a missing
   # folder before it does not matter.
@@ -165,16 +172,6 @@ ansi_name_cases=(
   "trail_byte_5c_936|text|marked|$ansi_name_long_path/淺水/深淺||1|0"
   "trail_byte_5c_936_file_missing|text|none|$ansi_name_long_path/淺水/水淺||0|2"
   "trail_byte_5c_936_folder_missing|text|none|$ansi_name_long_path/淺淺/深淺||0|3"
-
-  # --- Rows of the Inno Setup and C hosts' branch (u21-hosts), to merge into the rows above ---
-  # A folder whose name ends in a space beside its twin without one: the short form must be the
-  # spaced folder's own, not its twin's (Wine's GetShortPathNameW drops a trailing space where no
-  # such folder exists). Windows makes such a folder only through \\?\, and opens it as here.
-  "twin_folder_with_a_trailing_space|text|marked|Twin📦 /app.cfg||1|0"
-  "twin_folder_without_it|text|unmarked|Twin📦/app.cfg||0|0"
-  "twin_folder_with_a_trailing_space_and_a_comma|text|marked|Co, Twin📦 /app.cfg||1|0"
-  "twin_folder_with_a_comma_without_it|text|unmarked|Co, Twin📦/app.cfg||0|0"
-  # --- end of the u21-hosts rows ---
 
   "find_by_title|find||$ansi_name_title||window|0"
   "find_by_class|find|$ansi_name_class|||window|0"

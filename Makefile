@@ -10,15 +10,22 @@
 #            ceiling and a plain shift-or under Wine (a few minutes), into build/bench/results.md;
 #            BENCH_MB sets each file's size (default 256), BENCH_REPEATS the rounds (default 3),
 #            BENCH_KERNEL=portable|sse2|avx2 measures that kernel alone
+# make microbench  one search kernel on one workload over chunks in memory, without Wine, in
+#            seconds (bench/microbench.sh): KERNEL=portable|sse2|avx2 (default avx2),
+#            WORKLOAD=a family of bench/workloads.h or a kind of the bench's table (default
+#            near-copies), LENGTH=the spread text's length, odd, 1-61 (default 61), SEED (default 1),
+#            TEXT=a text instead of the family's, BITS=64|32 (default 64), MB (default 64), ROUNDS
+#            (default 5); e.g. make microbench KERNEL=sse2 WORKLOAD=slipping LENGTH=41 SEED=3 BITS=32
 #
 # Every target takes GATE_PHRASE (default: the one in cmake/gate_phrase.cmake), the phrase built
 # into the DLL and held to by the tests, and QZSETUP_BUILD, the build folder (default build/).
 # make sign  signs the binaries in dist/ (both DLLs, both qzcall.exe) and writes SHA256SUMS and the
 #            archive afresh; takes QZSETUP_SIGN_PKCS12 and QZSETUP_SIGN_PASSWORD (optional:
 #            QZSETUP_SIGN_TIMESTAMP_URL), and refuses without them, changing nothing
-.PHONY: all deps dist test check fuzz bench sign clean
+.PHONY: all deps dist test check fuzz bench microbench sign clean
 
 export GATE_PHRASE FUZZ_SECONDS BENCH_MB BENCH_REPEATS BENCH_KERNEL QZSETUP_BUILD TREE TEST
+export KERNEL WORKLOAD LENGTH SEED TEXT BITS MB ROUNDS
 
 all: dist
 	xvfb-run -a bash scripts/demo.sh
@@ -40,6 +47,9 @@ fuzz: deps
 
 bench: deps
 	xvfb-run -a bash bench/run-bench.sh
+
+microbench: deps
+	@bash bench/microbench.sh
 
 # Not after dist: it signs the kit that is there, and a refusal must leave it untouched.
 sign: deps

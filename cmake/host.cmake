@@ -21,6 +21,7 @@ target_compile_options(qzsetup_host PRIVATE -Wall -Wextra
 qzsetup_cpu_floor(qzsetup_host)
 
 add_subdirectory(tests/host)
+add_subdirectory(bench)
 if(QZSETUP_FUZZ)
   add_subdirectory(tests/fuzz)
 endif()

@@ -1,8 +1,8 @@
 // Win32 benchmark of command 1000, run under Wine by run-bench.sh, built as a 32-bit and a 64-bit
 // program (one per Windows tree, each for the DLLs of its own bitness). On one file it measures the
-// rate at which a loop of ReadFile calls of the library's chunk size delivers it (the ceiling), a
-// plain byte-wise shift-or in that same loop (the floor every kernel should stay above: linear, no
-// filter, one step a byte), and command 1000 through the export of each DLL named, reading
+// rate at which a loop of ReadFile calls of the library's chunk size delivers it (the ceiling), the
+// fastest plain shift-or we have in that same loop (floor_shift_or.h: the floor every kernel should
+// stay above, linear, no filter, the same cost whatever the data), and command 1000 through the export of each DLL named, reading
 // included. The rounds take every measure in turn, so that the machine's moods fall on all alike;
 // each figure is the best round, in MB/s (10^6 bytes a second). All DLLs have the one module name,
 // so each is loaded for its measure and unloaded after it.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "floor_shift_or.h"
 #include "qzsetup.h"
 #include "search_cases.h"
 
@@ -40,33 +41,18 @@ HANDLE Open(const char *path)
                        NULL);
 }
 
-// Shift-or over one chunk, one byte a step, in the narrowest word that holds the pattern: bit q of
-// the state is 0 while the last q + 1 bytes equal the pattern's first q + 1. The pattern holds no
-// NUL, so a NUL sets every bit and no match spans one; the state starts afresh with each chunk, as
-// the library's matches never span a chunk boundary.
-template <typename State> class ShiftOr {
+// The floor over one chunk; the state starts afresh with each chunk, as the library's matches
+// never span a chunk boundary, and the pattern holds no NUL, so no match spans one.
+class FloorSearch {
 public:
-    explicit ShiftOr(const std::string &pattern) : found_(State(1) << (pattern.size() - 1))
-    {
-        for (State &mask : masks_)
-            mask = ~State(0);
-        for (size_t q = 0; q < pattern.size(); q++)
-            masks_[static_cast<unsigned char>(pattern[q])] &= ~(State(1) << q);
-    }
+    explicit FloorSearch(const std::string &pattern) : floor_(pattern) {}
     bool Search(const char *chunk, DWORD length) const
     {
-        State state = ~State(0);
-        for (DWORD i = 0; i < length; i++) {
-            state = (state << 1) | masks_[static_cast<unsigned char>(chunk[i])];
-            if ((state & found_) == 0)
-                return true;
-        }
-        return false;
+        return floor_.Search(reinterpret_cast<const unsigned char *>(chunk), static_cast<int>(length));
     }
 
 private:
-    State masks_[256];
-    State found_;
+    floor_search::Floor floor_;
 };
 
 // Reads the whole file a chunk at a time, searching each chunk with the shift-or when one is given;
@@ -90,16 +76,11 @@ template <typename Search> long long ReadAll(const char *path, const Search *sea
     return total;
 }
 
-// The floor's time over the file, with the 32-bit state for spread texts that fit it.
-double FloorSeconds(const char *path, const std::string &spread, bool *found)
+// The floor's time over the file.
+double FloorSeconds(const char *path, const FloorSearch &floor, bool *found)
 {
-    static const ShiftOr<uint32_t> narrow(spread.size() <= 32 ? spread : std::string("x"));
-    static const ShiftOr<uint64_t> wide(spread);
     const double start = Now();
-    if (spread.size() <= 32)
-        ReadAll(path, &narrow, found);
-    else
-        ReadAll(path, &wide, found);
+    ReadAll(path, &floor, found);
     return Now() - start;
 }
 
@@ -150,17 +131,19 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string argument = std::string(path) + "," + search_cases::GATE + "," + text;
+    __builtin_cpu_init();
+    const FloorSearch floorSearch(spread);
 
     double bestRead = 1e30, bestFloor = 1e30;
     std::vector<double> best(dlls, 1e30);
     bool found = false;
     for (int r = 0; r < rounds; r++) {
         double start = Now();
-        if (ReadAll<ShiftOr<uint32_t>>(path, nullptr, &found) != size)
+        if (ReadAll<FloorSearch>(path, nullptr, &found) != size)
             return 2;
         const double read = Now() - start;
         bestRead = read < bestRead ? read : bestRead;
-        const double floor = FloorSeconds(path, spread, &found);
+        const double floor = FloorSeconds(path, floorSearch, &found);
         bestFloor = floor < bestFloor ? floor : bestFloor;
         for (int d = 0; d < dlls; d++) {
             int32_t answer = -1;

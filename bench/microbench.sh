@@ -13,7 +13,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/common.sh"
 . scripts/trees.sh
-. bench/kernels.sh
+. bench/common.sh
 kernel=${KERNEL:-avx2}
 case ${BITS:-64} in
   64) tree=host ;;
@@ -25,11 +25,7 @@ if [[ -z $level ]]; then
   echo "KERNEL=$kernel: not a kernel; the kernels are $(search_kernels | cut -d' ' -f1 | paste -sd' ' -)" >&2
   exit 2
 fi
-configure_tree "$tree"
-# A tree configured before the bench's programs were added knows no target of theirs until cmake
-# runs again.
-cmake --build "$build/$tree" -j "$(nproc)" --target microbench >/dev/null 2>&1 ||
-  { cmake "$build/$tree" >/dev/null && cmake --build "$build/$tree" -j "$(nproc)" --target microbench >/dev/null; }
+build_host_program "$tree" microbench
 echo "$kernel on ${WORKLOAD:-near-copies}, length ${LENGTH:-61}, seed ${SEED:-1}"
 exec "$build/$tree/bench/microbench" "$level" "${WORKLOAD:-near-copies}" "${LENGTH:-61}" "${SEED:-1}" \
   "${MB:-64}" "${ROUNDS:-5}" ${TEXT:+"$TEXT"}

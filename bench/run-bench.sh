@@ -2,24 +2,42 @@
 # `make bench`: the throughput of command 1000 under Wine, through both DLLs (the 32-bit one and the
 # x64 twin, each called by a bench program of its own bitness), on files of a few hundred MB. Beside
 # each figure, in the same run and the same rounds: the rate at which ReadFile alone delivers the
-# file a chunk at a time (the ceiling, to which every ratio is taken) and a plain byte-wise shift-or
-# in that loop (the floor no kernel should fall below). The shipped DLL takes the fastest search
-# kernel the processor allows; a column per kernel comes from builds of the DLL capped at it when
-# compiled (bench-*/QZSETUP.dll, never shipped). The files are made in a temporary folder, read once
-# to warm the page cache, and removed afterwards; every text is absent, so each search reads its
-# whole file. The table is printed and written to the build folder's bench/results.md.
-#   BENCH_MB       size of each file in MB (default 256)
-#   BENCH_REPEATS  rounds, of which the best counts (default 3)
-#   BENCH_KERNEL   one kernel (portable, sse2, avx2): only its column, without the shipped DLL's
+# file a chunk at a time (the ceiling, to which every ratio is taken) and the fastest plain shift-or
+# we have in that loop (bench/floor_shift_or.h: the floor no kernel should fall below). The shipped
+# DLL takes the fastest search kernel the processor allows; a column per kernel comes from builds of
+# the DLL capped at it when compiled (bench-*/QZSETUP.dll, never shipped). The files are made in a
+# temporary folder, read once to warm the page cache, and removed afterwards; every text is absent,
+# so each search reads its whole file.
+#
+# Then the hunt for the slowest input: for each width, a host program (bench/hunt.cpp, built in the
+# host tree for x64 and in the i686 tree for 32 bits) searches the families of bench/workloads.h at
+# every spread length with every kernel, in memory, for BENCH_HUNT_SECONDS; the slowest inputs it
+# found for each kernel are made as files and measured through the DLLs, as the table's rows are.
+# The tables are printed and written to the build folder's bench/results.md.
+#   BENCH_MB            size of each file in MB (default 256)
+#   BENCH_REPEATS       rounds, of which the best counts (default 3)
+#   BENCH_KERNEL        one kernel (portable, sse2, avx2): only its column, without the shipped
+#                       DLL's, and only its hunt
+#   BENCH_HUNT_SECONDS  how long each width's hunt searches (default 60; both widths at once)
+#   BENCH_FINALISTS     the slowest inputs of each kernel and width measured under Wine (default 2)
+#   BENCH_HUNT_SEED     the seed of the hunt's choices (default 1)
 set -euo pipefail
 . "$(dirname "$0")/../scripts/common.sh"
 . scripts/trees.sh
+. bench/common.sh
 size="${BENCH_MB:-256}"
 rounds="${BENCH_REPEATS:-3}"
+hunt_seconds="${BENCH_HUNT_SECONDS:-60}"
+finalists="${BENCH_FINALISTS:-2}"
+hunt_seed="${BENCH_HUNT_SEED:-1}"
+# The hunt looks at each input in memory, a few MB being enough to rank them.
+hunt_mb=4
 
-# The kernels, slowest first, by their names in platform/win32.h (SEARCH_LEVEL_SSE2 is sse2).
-level_lines=$(bash scripts/header_value.sh platform/win32.h 'SEARCH_LEVEL_*') || exit 2
-mapfile -t levels < <(sed 's/^SEARCH_LEVEL_//; s/ .*//' <<<"$level_lines" | grep -vx COUNT | tr 'A-Z' 'a-z')
+# The kernels, slowest first, by their names in platform/win32.h, and their levels.
+kernel_lines=$(search_kernels) || exit 2
+mapfile -t levels < <(cut -d' ' -f1 <<<"$kernel_lines")
+declare -A level_of
+while read -r name number; do level_of[$name]=$number; done <<<"$kernel_lines"
 kernels=("${levels[@]}")
 shipped=yes
 if [[ -n "${BENCH_KERNEL:-}" ]]; then
@@ -40,6 +58,9 @@ for tree in "${trees[@]}"; do
   cmake --build "$build/$tree" -j "$(nproc)" --target qzsetup search_bench "${kernels[@]/#/qzsetup_bench_}" \
     >/dev/null
 done
+# The host trees of the hunt, by the Windows tree whose DLLs they stand for.
+declare -A hunt_tree=([win]=i686 [win64]=host)
+for tree in "${trees[@]}"; do build_host_program "${hunt_tree[$tree]}" hunt; done
 mkdir -p "$build/bench"
 g++ -O2 -std=c++17 -o "$build/bench/make_workload" bench/make_workload.cpp
 wine_ready
@@ -48,14 +69,26 @@ folder=$(mktemp -d /tmp/qzsetup-bench.XXXXXX)
 trap 'rm -rf "$folder"' EXIT
 results="$build/bench/results.md"
 
-# The DLLs one tree's bench program measures, in the table's order.
+# The DLLs one tree's bench program measures, in the table's order; with kernels, the kernels' alone.
 dlls_of() {
   local tree=$1 kernel
-  [[ $shipped == yes ]] && echo "Z:$build/$tree/bin/QZSETUP.dll"
+  [[ $shipped == yes && ${2:-} != kernels ]] && echo "Z:$build/$tree/bin/QZSETUP.dll"
   for kernel in "${kernels[@]}"; do echo "Z:$build/$tree/bin/bench-$kernel/QZSETUP.dll"; done
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# measure TREE FILE TEXT DLL...: the tree's bench program over the file, into figures: the ceiling
+# and the floor in MB/s, the answer, and each DLL's rate. An answer other than 0 ends the run: every
+# text is absent.
+measure() {
+  local tree=$1 file=$2 text=$3
+  read -r -a figures < <(wine "$build/$tree/bin/search_bench.exe" "Z:$file" "$text" "$rounds" "${@:4}" | tr -d '\r')
+  if [[ "${figures[2]:-}" != 0 ]]; then
+    echo "the text \"$text\" was found in $file, or the bench program failed; it should be absent" >&2
+    exit 1
+  fi
+}
 
 columns=(workload "text (spread length)" DLL "ReadFile MB/s" shift-or)
 [[ $shipped == yes ]] && columns+=(QZSETUP)
@@ -80,6 +113,17 @@ rule() {
   done
   echo "$line"
 }
+
+# The hunt first, both widths at once, before anything runs under Wine: each looks at hundreds of
+# inputs in memory and names the slowest few of each kernel.
+echo "hunting for the slowest inputs, ${hunt_seconds} s a width..."
+for tree in "${trees[@]}"; do
+  hunt_levels=()
+  for kernel in "${kernels[@]}"; do hunt_levels+=("${level_of[$kernel]}"); done
+  "$build/${hunt_tree[$tree]}/bench/hunt" "$hunt_seconds" "$hunt_mb" "$finalists" "$hunt_seed" "${hunt_levels[@]}" \
+    >"$folder/hunt-$tree.txt" &
+done
+wait
 
 flags=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -xE 'sse2|xsave|avx|avx2' | paste -sd ' ' -)
 {
@@ -123,13 +167,8 @@ for workload in "${workloads[@]}"; do
   shown="$text ($((2 * ${#text} - 1)))"
   for tree in "${trees[@]}"; do
     mapfile -t dlls < <(dlls_of "$tree")
-    read -r -a figures < <(wine "$build/$tree/bin/search_bench.exe" "Z:$file" "$text" "$rounds" "${dlls[@]}" |
-                           tr -d '\r')
-    ceiling=${figures[0]} floor=${figures[1]} answer=${figures[2]}
-    if [[ "$answer" != 0 ]]; then
-      echo "the text was found in $kind; it should be absent" >&2
-      exit 1
-    fi
+    measure "$tree" "$file" "$text" "${dlls[@]}"
+    ceiling=${figures[0]} floor=${figures[1]}
     floor_ratio=$(ratio "$floor" "$ceiling")
     cells=("$kind" "$shown" "${arch[$tree]}" "$ceiling" "$floor_ratio")
     for rate in "${figures[@]:3}"; do
@@ -140,6 +179,63 @@ for workload in "${workloads[@]}"; do
     row "${cells[@]}" | tee -a "$results"
   done
 done
+rm -f "$folder/$made.bin"
+
+# The hunt's finalists of each width, each made as a file and searched by every kernel's DLL: the
+# slowest ratio of each kernel among them, with its floor and how to make it again.
+declare -A worst worst_floor worst_input
+for tree in "${trees[@]}"; do
+  mapfile -t inputs < <(cut -d' ' -f2-4 "$folder/hunt-$tree.txt" | sort -u)
+  for input in "${inputs[@]}"; do
+    read -r family length seed <<<"$input"
+    file="$folder/hunt.bin"
+    text=$("$build/bench/make_workload" "$family" "$size" "$file" "$length" "$seed")
+    cat "$file" >/dev/null
+    mapfile -t dlls < <(dlls_of "$tree" kernels)
+    measure "$tree" "$file" "$text" "${dlls[@]}"
+    for ((k = 0; k < ${#kernels[@]}; k++)); do
+      key="${kernels[k]} $tree"
+      got=$(ratio "${figures[k + 3]}" "${figures[0]}")
+      if [[ -z ${worst[$key]:-} ]] || awk -v a="$got" -v b="${worst[$key]}" 'BEGIN { exit !(a < b) }'; then
+        worst[$key]=$got
+        worst_floor[$key]=$(ratio "${figures[1]}" "${figures[0]}")
+        worst_input[$key]="$family $length $seed ${figures[0]}"
+      fi
+    done
+    rm -f "$file"
+  done
+done
 wineserver -k 2>/dev/null || true
+
+columns=(kernel DLL family "spread length" seed "ReadFile MB/s" shift-or ratio)
+widths=(8 4 16 13 4 13 8 8)
+{
+  echo
+  echo "the hunt: for each kernel and DLL, the slowest of its $finalists slowest inputs in ${hunt_seconds} s of hunting"
+  echo "(hunt seed $hunt_seed), measured as the rows above; * marks a ratio below the shift-or floor"
+  echo
+  row "${columns[@]}"
+  rule
+  for kernel in "${kernels[@]}"; do
+    for tree in "${trees[@]}"; do
+      key="$kernel $tree"
+      read -r family length seed ceiling <<<"${worst_input[$key]}"
+      cell=${worst[$key]}
+      awk -v a="$cell" -v b="${worst_floor[$key]}" 'BEGIN { exit !(a < b) }' && cell="$cell*"
+      row "$kernel" "${arch[$tree]}" "$family" "$length" "$seed" "$ceiling" "${worst_floor[$key]}" "$cell"
+    done
+  done
+  echo
+  echo "each made again, in memory (the microbench) and as the file measured here:"
+  for kernel in "${kernels[@]}"; do
+    for tree in "${trees[@]}"; do
+      read -r family length seed ceiling <<<"${worst_input["$kernel $tree"]}"
+      bits=64
+      [[ $tree == win ]] && bits=32
+      echo "  make microbench KERNEL=$kernel WORKLOAD=$family LENGTH=$length SEED=$seed BITS=$bits"
+    done
+  done
+  echo "  $build/bench/make_workload FAMILY $size FILE LENGTH SEED   (prints the text to search for)"
+} | tee -a "$results"
 echo
 echo "written to $results"

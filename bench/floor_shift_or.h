@@ -132,33 +132,59 @@ private:
     static const int MOST_BYTES = 1 << 16;
 
     // The first pass: pairs_'s index of each pair of bytes from the chunk's start, pairs beyond its
-    // end as pairs of other bytes (index 0), up to padded bytes.
+    // end as pairs of other bytes (index 0), up to padded bytes. The lookups of up to four high
+    // nibbles stay in registers (a spread text of letters has three: the space's, and two for
+    // a to z); more take a loop over them.
     __attribute__((target("avx2"))) void PairIndexes(const unsigned char *chunk, int length, int padded,
                                                     uint16_t *indexes) const
     {
-        const __m256i low4 = _mm256_set1_epi8(15);
-        const __m256i lowByte = _mm256_set1_epi16(0xFF);
-        int j = 0;
-        for (; j + 32 <= length; j += 32) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(chunk + j));
-            const __m256i low = _mm256_and_si256(bytes, low4);
-            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4);
-            __m256i codes = _mm256_setzero_si256();
-            for (int h = 0; h < highNibbles_; h++) {
-                const __m256i table = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(nibbleTables_[h]));
-                const __m256i inRow = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(nibbles_[h])));
-                codes = _mm256_or_si256(codes, _mm256_and_si256(_mm256_shuffle_epi8(table, low), inRow));
-            }
-            // Each 16-bit lane holds a pair of codes, the first low: first * CODES + second.
-            const __m256i index = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(codes, lowByte), 6),
-                                                  _mm256_srli_epi16(codes, 8));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(indexes + j / PAIR_BYTES), index);
+        int j;
+        switch (highNibbles_) {
+        case 1: j = VectorPairs<1>(chunk, length, indexes); break;
+        case 2: j = VectorPairs<2>(chunk, length, indexes); break;
+        case 3: j = VectorPairs<3>(chunk, length, indexes); break;
+        case 4: j = VectorPairs<4>(chunk, length, indexes); break;
+        default: j = VectorPairs<0>(chunk, length, indexes); break;
         }
         for (; j < padded; j += PAIR_BYTES) {
             const int first = j < length ? Code(chunk[j]) : 0;
             const int second = j + 1 < length ? Code(chunk[j + 1]) : 0;
             indexes[j / PAIR_BYTES] = static_cast<uint16_t>(first * CODES + second);
         }
+    }
+
+    // The pairs of the whole vectors in the chunk, HIGH high nibbles (0: any number); the bytes done.
+    template <int HIGH>
+    __attribute__((target("avx2"))) int VectorPairs(const unsigned char *chunk, int length, uint16_t *indexes) const
+    {
+        const __m256i low4 = _mm256_set1_epi8(15);
+        const __m256i lowByte = _mm256_set1_epi16(0xFF);
+        const int high = HIGH == 0 ? highNibbles_ : HIGH;
+        __m256i tables[HIGH == 0 ? 1 : HIGH], rows[HIGH == 0 ? 1 : HIGH];
+        for (int h = 0; h < HIGH; h++) {
+            tables[h] = _mm256_load_si256(reinterpret_cast<const __m256i *>(nibbleTables_[h]));
+            rows[h] = _mm256_set1_epi8(static_cast<char>(nibbles_[h]));
+        }
+        int j = 0;
+        for (; j + 32 <= length; j += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(chunk + j));
+            const __m256i low = _mm256_and_si256(bytes, low4);
+            const __m256i nibbles = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4);
+            __m256i codes = _mm256_setzero_si256();
+#pragma GCC unroll 4
+            for (int h = 0; h < high; h++) {
+                const __m256i table =
+                    HIGH == 0 ? _mm256_load_si256(reinterpret_cast<const __m256i *>(nibbleTables_[h])) : tables[h];
+                const __m256i row = HIGH == 0 ? _mm256_set1_epi8(static_cast<char>(nibbles_[h])) : rows[h];
+                codes = _mm256_or_si256(codes, _mm256_and_si256(_mm256_shuffle_epi8(table, low),
+                                                                _mm256_cmpeq_epi8(nibbles, row)));
+            }
+            // Each 16-bit lane holds a pair of codes, the first low: first * CODES + second.
+            const __m256i index = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(codes, lowByte), 6),
+                                                  _mm256_srli_epi16(codes, 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(indexes + j / PAIR_BYTES), index);
+        }
+        return j;
     }
 
     int Code(unsigned char byte) const

@@ -211,8 +211,9 @@ columns=(kernel DLL family "spread length" seed "ReadFile MB/s" shift-or ratio)
 widths=(8 4 16 13 4 13 8 8)
 {
   echo
-  echo "the hunt: for each kernel and DLL, the slowest of its $finalists slowest inputs in ${hunt_seconds} s of hunting"
-  echo "(hunt seed $hunt_seed), measured as the rows above; * marks a ratio below the shift-or floor"
+  echo "the hunt: for each kernel and DLL, the slowest input under Wine among those the hunt found slowest in"
+  echo "memory ($finalists a kernel and width, ${hunt_seconds} s a width, hunt seed $hunt_seed), measured as the rows"
+  echo "above; * marks a ratio below the shift-or floor"
   echo
   row "${columns[@]}"
   rule

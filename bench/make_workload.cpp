@@ -1,4 +1,4 @@
-// Writes one bench file (host program, built by run-bench.sh): a kind of the bench's table or a
+// Writes one bench file (a host program of the bench, built in the host tree by run-bench.sh): a kind of the bench's table or a
 // family of the hunt, as workloads.h makes it, of the given size. A family makes its own text from
 // the spread length and the seed, which it prints, so that the caller searches for that text.
 //   make_workload KIND MEGABYTES FILE [SPREAD-LENGTH SEED]   ->  the text, on a line of its own

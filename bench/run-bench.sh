@@ -61,8 +61,9 @@ done
 # The host trees of the hunt, by the Windows tree whose DLLs they stand for.
 declare -A hunt_tree=([win]=i686 [win64]=host)
 for tree in "${trees[@]}"; do build_host_program "${hunt_tree[$tree]}" hunt; done
+build_host_program host make_workload
+make_workload=$build/host/bench/make_workload
 mkdir -p "$build/bench"
-g++ -O2 -std=c++17 -o "$build/bench/make_workload" bench/make_workload.cpp
 wine_ready
 
 folder=$(mktemp -d /tmp/qzsetup-bench.XXXXXX)
@@ -138,7 +139,7 @@ flags=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -xE 'sse2|xsave|avx
   rule
 } | tee "$results"
 
-# The rows: a workload (a file kind of make_workload.cpp) and an absent text. The text file holds
+# The rows: a workload (a kind of bench/workloads.h) and an absent text. The text file holds
 # each length the filters treat apart (1, 3, 9 and 41 bytes spread); the files of two or three byte
 # values hold a 57- or 61-byte text that agrees with them almost everywhere.
 workloads=(
@@ -160,7 +161,7 @@ for workload in "${workloads[@]}"; do
   file="$folder/$kind.bin"
   if [[ $made != "$kind" ]]; then
     [[ -n $made ]] && rm -f "$folder/$made.bin"
-    "$build/bench/make_workload" "$kind" "$size" "$file"
+    "$make_workload" "$kind" "$size" "$file"
     cat "$file" >/dev/null
     made=$kind
   fi
@@ -189,7 +190,7 @@ for tree in "${trees[@]}"; do
   for input in "${inputs[@]}"; do
     read -r family length seed <<<"$input"
     file="$folder/hunt.bin"
-    text=$("$build/bench/make_workload" "$family" "$size" "$file" "$length" "$seed")
+    text=$("$make_workload" "$family" "$size" "$file" "$length" "$seed")
     cat "$file" >/dev/null
     mapfile -t dlls < <(dlls_of "$tree" kernels)
     measure "$tree" "$file" "$text" "${dlls[@]}"
@@ -236,7 +237,7 @@ widths=(8 4 16 13 4 13 8 8)
       echo "  make microbench KERNEL=$kernel WORKLOAD=$family LENGTH=$length SEED=$seed BITS=$bits"
     done
   done
-  echo "  $build/bench/make_workload FAMILY $size FILE LENGTH SEED   (prints the text to search for)"
+  echo "  $make_workload FAMILY $size FILE LENGTH SEED   (prints the text to search for)"
 } | tee -a "$results"
 echo
 echo "written to $results"

@@ -1,6 +1,6 @@
 // The bench's data, made alike by the program that writes a file for the Wine measures
-// (make_workload.cpp) and by the host programs that search it in memory (microbench.cpp,
-// hunt.cpp). A workload is a family, a text and a seed; every byte follows from them, so a slow
+// (make_workload.cpp) and by the programs that search it in memory (microbench.cpp, hunt.cpp), all
+// host programs of the bench built over the stand-in. A workload is a family, a text and a seed; every byte follows from them, so a slow
 // input is made again from the three. The text is the one a caller passes; the data is searched
 // for its spread form, which it never holds: every search reads it whole.
 //
@@ -57,6 +57,8 @@
 
 #include <string>
 
+#include "../queries/file_search.h"
+
 namespace workloads {
 
 // The families the hunt searches, in the order it tries them.
@@ -90,14 +92,11 @@ private:
     uint64_t state_;
 };
 
+// The text as the command searches for it, spread by the command's own function.
 inline std::string Spread(const std::string &text)
 {
-    std::string spread;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (i > 0)
-            spread += ' ';
-        spread += text[i];
-    }
+    char spread[SPREAD_TEXT_SIZE];
+    SpreadText(text.c_str(), spread);
     return spread;
 }
 

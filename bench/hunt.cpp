@@ -17,8 +17,6 @@
 
 namespace {
 
-// Seeds below this cover every variant a family draws from its seed (workloads.h).
-const uint32_t SEEDS = 160;
 // The rounds of a first look at an input, and of the second look at the slowest before they are
 // ranked: the first ranks hundreds of inputs, the second the few that count.
 const int FIRST_ROUNDS = 2;
@@ -113,8 +111,8 @@ int main(int argc, char **argv)
     };
     // Every family at every length once, whatever the time allows: the hunt's floor.
     for (int family = 0; family < workloads::HUNT_FAMILY_COUNT; family++) {
-        for (int length = 1; length <= workloads::LONGEST_SPREAD; length += 2)
-            look({family, length, random.Next() % SEEDS});
+        for (int length = 1; length <= SPREAD_TEXT_LONGEST; length += 2)
+            look({family, length, random.Next() % workloads::SEED_VARIANTS});
     }
     // Then inputs near the slowest of a level: another seed, a length one letter off, or now and
     // then any input at all.
@@ -123,14 +121,14 @@ int main(int argc, char **argv)
         Input input = list[random.Below(static_cast<int>(list.size()))].input;
         const int move = random.Below(8);
         if (move < 4) {
-            input.seed = random.Next() % SEEDS;
+            input.seed = random.Next() % workloads::SEED_VARIANTS;
         } else if (move < 7) {
             input.length += random.Below(2) == 0 ? -2 : 2;
-            if (input.length < 1 || input.length > workloads::LONGEST_SPREAD)
+            if (input.length < 1 || input.length > SPREAD_TEXT_LONGEST)
                 continue;
         } else {
-            input = {random.Below(workloads::HUNT_FAMILY_COUNT), 1 + 2 * random.Below(workloads::LONGEST_SPREAD / 2 + 1),
-                     random.Next() % SEEDS};
+            input = {random.Below(workloads::HUNT_FAMILY_COUNT), 1 + 2 * random.Below(SPREAD_TEXT_LONGEST / 2 + 1),
+                     random.Next() % workloads::SEED_VARIANTS};
         }
         look(input);
     }

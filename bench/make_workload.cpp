@@ -1,6 +1,7 @@
-// Writes one bench file (a host program of the bench, built in the host tree by run-bench.sh): a kind of the bench's table or a
-// family of the hunt, as workloads.h makes it, of the given size. A family makes its own text from
-// the spread length and the seed, which it prints, so that the caller searches for that text.
+// Writes one bench file (a host program of the bench, built in the host tree by run-bench.sh): a
+// kind of the bench's table or a family of the hunt, as workloads.h makes it, of the given size. A
+// family makes its own text from the spread length and the seed, which it prints, so that the
+// caller searches for that text.
 //   make_workload KIND MEGABYTES FILE [SPREAD-LENGTH SEED]   ->  the text, on a line of its own
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,8 +20,8 @@ int main(int argc, char **argv)
     const long long size = atoll(argv[2]) * 1000000LL;
     const int length = argc == 6 ? atoi(argv[4]) : 1;
     const uint32_t seed = argc == 6 ? static_cast<uint32_t>(strtoul(argv[5], nullptr, 10)) : 0;
-    if (length < 1 || length > workloads::LONGEST_SPREAD || length % 2 == 0) {
-        fprintf(stderr, "spread length %d: odd, 1 to %d\n", length, workloads::LONGEST_SPREAD);
+    if (length < 1 || length > SPREAD_TEXT_LONGEST || length % 2 == 0) {
+        fprintf(stderr, "spread length %d: odd, 1 to %d\n", length, SPREAD_TEXT_LONGEST);
         return 2;
     }
     const std::string text = workloads::FamilyText(kind, length, seed);

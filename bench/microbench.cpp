@@ -32,9 +32,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "kernel level %d: this processor runs levels 0 to %d\n", level, BestSearchLevel());
         return 2;
     }
-    if (argc == 7 && (length < 1 || length > workloads::LONGEST_SPREAD || length % 2 == 0)) {
+    if (argc == 7 && (length < 1 || length > SPREAD_TEXT_LONGEST || length % 2 == 0)) {
         fprintf(stderr, "spread length %d: a spread text's length is odd, 1 to %d\n", length,
-                workloads::LONGEST_SPREAD);
+                SPREAD_TEXT_LONGEST);
         return 2;
     }
     if (megabytes < 1 || rounds < 1) {
@@ -43,8 +43,8 @@ int main(int argc, char **argv)
     }
     const std::string text = argc == 8 ? std::string(argv[7]) : workloads::FamilyText(family, length, seed);
     const std::string spread = workloads::Spread(text);
-    if (text.empty() || static_cast<int>(spread.size()) > workloads::LONGEST_SPREAD) {
-        fprintf(stderr, "the text is empty or longer than %d characters spread\n", workloads::LONGEST_SPREAD);
+    if (text.empty() || static_cast<int>(spread.size()) > SPREAD_TEXT_LONGEST) {
+        fprintf(stderr, "the text is empty or longer than %d characters spread\n", SPREAD_TEXT_LONGEST);
         return 2;
     }
     std::string data;

@@ -58,8 +58,9 @@ for tree in "${trees[@]}"; do
   cmake --build "$build/$tree" -j "$(nproc)" --target qzsetup search_bench "${kernels[@]/#/qzsetup_bench_}" \
     >/dev/null
 done
-# The host trees of the hunt, by the Windows tree whose DLLs they stand for.
-declare -A hunt_tree=([win]=i686 [win64]=host)
+# The host trees of the hunt, by the Windows tree whose DLLs they stand for, and their BITS for
+# make microbench.
+declare -A hunt_tree=([win]=i686 [win64]=host) hunt_bits=([win]=32 [win64]=64)
 for tree in "${trees[@]}"; do build_host_program "${hunt_tree[$tree]}" hunt; done
 build_host_program host make_workload
 make_workload=$build/host/bench/make_workload
@@ -118,13 +119,17 @@ rule() {
 # The hunt first, both widths at once, before anything runs under Wine: each looks at hundreds of
 # inputs in memory and names the slowest few of each kernel.
 echo "hunting for the slowest inputs, ${hunt_seconds} s a width..."
+declare -A hunting
+hunt_levels=()
+for kernel in "${kernels[@]}"; do hunt_levels+=("${level_of[$kernel]}"); done
 for tree in "${trees[@]}"; do
-  hunt_levels=()
-  for kernel in "${kernels[@]}"; do hunt_levels+=("${level_of[$kernel]}"); done
   "$build/${hunt_tree[$tree]}/bench/hunt" "$hunt_seconds" "$hunt_mb" "$finalists" "$hunt_seed" "${hunt_levels[@]}" \
     >"$folder/hunt-$tree.txt" &
+  hunting[$tree]=$!
 done
-wait
+for tree in "${trees[@]}"; do
+  wait "${hunting[$tree]}" || { echo "the hunt for the ${arch[$tree]} DLL failed" >&2; exit 1; }
+done
 
 flags=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -xE 'sse2|xsave|avx|avx2' | paste -sd ' ' -)
 {
@@ -232,9 +237,7 @@ widths=(8 4 16 13 4 13 8 8)
   for kernel in "${kernels[@]}"; do
     for tree in "${trees[@]}"; do
       read -r family length seed ceiling <<<"${worst_input["$kernel $tree"]}"
-      bits=64
-      [[ $tree == win ]] && bits=32
-      echo "  make microbench KERNEL=$kernel WORKLOAD=$family LENGTH=$length SEED=$seed BITS=$bits"
+      echo "  make microbench KERNEL=$kernel WORKLOAD=$family LENGTH=$length SEED=$seed BITS=${hunt_bits[$tree]}"
     done
   done
   echo "  $make_workload FAMILY $size FILE LENGTH SEED   (prints the text to search for)"

@@ -20,8 +20,8 @@
 //             with it up to the next slip, a new place each time.
 //
 // The hunt's families, each made to defeat a stage of the search. Each makes its own text from
-// the spread length and the seed unless one is given: LETTERS(seed) letters (26, 2, 1 or 3 by
-// seed % 4) drawn at random, or as the family says.
+// the spread length and the seed unless one is given: Letters(seed) letters drawn at random, or as
+// the family says.
 //   near-copies        spread copies of the text, a space apart, each with one letter changed to
 //                      another of its letters at a random place: every filter on a few offsets
 //                      passes at each copy's start, and the compare fails at a new place each time
@@ -41,8 +41,8 @@
 //                      rhythm throughout, so every sample of a spread text passes its first test
 //   random-bytes       uniformly random bytes, which defeat any table indexed by the data's bytes
 //   budget-edge        near-copies changed at the last letter, spread apart by bytes the text does
-//                      not hold; the spacing grows by quarter octaves with the seed, 16 bytes times
-//                      2^(seed / 16) (seeds 0 to 159: up to 16 KB), so that the seeds cross every
+//                      not hold; the spacing grows with the seed by sixteenths of an octave, 16
+//                      bytes times 2^(seed / 16) (up to 16 KB), so that the seeds cross every
 //                      stage's budget of survivors per byte scanned, from just under it to just
 //                      over it
 //   make_workload and the hunt name a family by these words.
@@ -69,8 +69,8 @@ const char *const HUNT_FAMILIES[] = {
 };
 const int HUNT_FAMILY_COUNT = sizeof HUNT_FAMILIES / sizeof HUNT_FAMILIES[0];
 
-// The longest spread text a caller can pass (a text of 31 characters).
-const int LONGEST_SPREAD = 61;
+// Every variant a family draws from its seed comes round again after this many seeds.
+const uint32_t SEED_VARIANTS = 160;
 
 class Random {
 public:
@@ -159,6 +159,7 @@ inline std::string RandomText(Random &random, int characters, int letterCount)
     return text;
 }
 
+// How many letters a family's text draws from, by the seed: the alphabet, two, one or three.
 inline int Letters(uint32_t seed)
 {
     static const int counts[] = {26, 2, 1, 3};
@@ -204,7 +205,7 @@ inline void RemoveOccurrences(std::string &data, const std::string &spread)
     }
 }
 
-// The text a family makes for a spread length (odd, 1 to LONGEST_SPREAD) and a seed.
+// The text a family makes for a spread length (odd, 1 to SPREAD_TEXT_LONGEST) and a seed.
 inline std::string FamilyText(const std::string &family, int spreadLength, uint32_t seed)
 {
     Random random(seed ^ 0x7E47u);
@@ -318,7 +319,7 @@ inline bool AppendFamily(const std::string &family, const std::string &text, uin
             buffer.append(reinterpret_cast<const char *>(&word), 3); // Next gives 53 bits: three bytes whole
         }
     } else if (family == "budget-edge") {
-        const double spacing = 16.0 * pow(2.0, (seed % 160) / 16.0);
+        const double spacing = 16.0 * pow(2.0, (seed % SEED_VARIANTS) / 16.0);
         const int filler = static_cast<int>(spacing) > static_cast<int>(spread.size()) + 1
                                ? static_cast<int>(spacing) - static_cast<int>(spread.size())
                                : 1;

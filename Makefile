@@ -8,11 +8,12 @@
 # make fuzz  runs the fuzzer for FUZZ_SECONDS (default 600), growing its corpus in the build folder
 # make bench measures the file text search of both DLLs and each search kernel against the ReadFile
 #            ceiling and the fastest plain shift-or under Wine, then hunts for the slowest input of
-#            each kernel and width and measures it the same way (a few minutes), into
-#            build/bench/results.md; BENCH_MB sets each file's size (default 256), BENCH_REPEATS the
-#            rounds (default 3), BENCH_KERNEL=portable|sse2|avx2 measures that kernel alone,
-#            BENCH_HUNT_SECONDS the hunt's time a width (default 60), BENCH_FINALISTS the inputs of
-#            each kernel and width measured under Wine (default 2), BENCH_HUNT_SEED its choices
+#            each kernel and width and of each family and measures them the same way (a few
+#            minutes), into build/bench/results.md; BENCH_MB sets each file's size (default 256),
+#            BENCH_REPEATS the rounds (default 3), BENCH_KERNEL=portable|sse2|avx2 measures that
+#            kernel alone, BENCH_HUNT_SECONDS the hunt's time a width (default 60), BENCH_FINALISTS
+#            the inputs of each kernel and width measured under Wine (default 2), BENCH_HUNT_SEED
+#            the hunt's choices
 # make microbench  one search kernel on one workload over chunks in memory, without Wine, in
 #            seconds (bench/microbench.sh): KERNEL=portable|sse2|avx2 (default avx2),
 #            WORKLOAD=a family of bench/workloads.h or a kind of the bench's table (default

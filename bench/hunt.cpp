@@ -1,8 +1,11 @@
 // The hunt for the slowest input (host program, run by make bench for each width): the families of
 // workloads.h over every spread length, each kernel searching each input in memory as the
 // microbench does, then, while time is left, inputs near the slowest found so far. Prints, per
-// kernel, the slowest inputs found, slowest first, with the rate of the copy and the search in GB/s:
-//   hunt SECONDS MEGABYTES FINALISTS SEED LEVEL...  ->  "LEVEL FAMILY LENGTH SEED RATE" lines
+// kernel, the slowest inputs found, slowest first, with the rate of the copy and the search in GB/s;
+// then the slowest input of each family for the last level named (the fastest kernel, which the
+// DLL takes where it can):
+//   hunt SECONDS MEGABYTES FINALISTS SEED LEVEL...  ->  "slowest LEVEL FAMILY LENGTH SEED RATE" lines,
+//                                                       then "family FAMILY LENGTH SEED RATE" lines
 // The rates are the host's, only to rank inputs (all of one size, so the slowest search is the
 // slowest rate, without the read's noise in it): make bench measures the finalists through the
 // DLLs under Wine.
@@ -101,6 +104,7 @@ int main(int argc, char **argv)
         return 2;
     const size_t keep = 4 * static_cast<size_t>(finalists);
     std::vector<std::vector<Found>> slowest(levels.size());
+    std::vector<std::vector<Found>> families(workloads::HUNT_FAMILY_COUNT);
     std::vector<double> rates;
     const double start = measure::Now();
     auto look = [&](const Input &input) {
@@ -108,6 +112,7 @@ int main(int argc, char **argv)
             exit(1);
         for (size_t k = 0; k < levels.size(); k++)
             Record(slowest[k], input, rates[k], keep);
+        Record(families[input.family], input, rates.back(), 1);
     };
     // Every family at every length once, whatever the time allows: the hunt's floor.
     for (int family = 0; family < workloads::HUNT_FAMILY_COUNT; family++) {
@@ -142,8 +147,12 @@ int main(int argc, char **argv)
             Record(again, found.input, rates[0], keep);
         }
         for (int i = 0; i < finalists && i < static_cast<int>(again.size()); i++)
-            printf("%d %s %d %u %.2f\n", levels[k], workloads::HUNT_FAMILIES[again[i].input.family],
+            printf("slowest %d %s %d %u %.2f\n", levels[k], workloads::HUNT_FAMILIES[again[i].input.family],
                    again[i].input.length, again[i].input.seed, again[i].rate);
+    }
+    for (const std::vector<Found> &family : families) {
+        printf("family %s %d %u %.2f\n", workloads::HUNT_FAMILIES[family[0].input.family], family[0].input.length,
+               family[0].input.seed, family[0].rate);
     }
     return 0;
 }

@@ -12,8 +12,9 @@
 # Then the hunt for the slowest input: for each width, a host program (bench/hunt.cpp, built in the
 # host tree for x64 and in the i686 tree for 32 bits) searches the families of bench/workloads.h at
 # every spread length with every kernel, in memory, for BENCH_HUNT_SECONDS; the slowest inputs it
-# found for each kernel are made as files and measured through the DLLs, as the table's rows are.
-# The tables are printed and written to the build folder's bench/results.md.
+# found for each kernel, and the slowest of each family for the fastest kernel, are made as files
+# and measured through the DLLs, as the table's rows are. The tables are printed and written to the
+# build folder's bench/results.md.
 #   BENCH_MB            size of each file in MB (default 256)
 #   BENCH_REPEATS       rounds, of which the best counts (default 3)
 #   BENCH_KERNEL        one kernel (portable, sse2, avx2): only its column, without the shipped
@@ -95,14 +96,14 @@ measure() {
 columns=(workload "text (spread length)" DLL "ReadFile MB/s" shift-or)
 [[ $shipped == yes ]] && columns+=(QZSETUP)
 columns+=("${kernels[@]}")
-# Markdown rows, padded: the first three columns flush left, the figures flush right.
-widths=(8 38 4 13)
+# Markdown rows, padded: the first columns (left of them) flush left, the figures flush right.
+widths=(8 38 4 13) left=3
 row() {
   local line="|" i width
   for ((i = 0; i < $#; i++)); do
     width=${widths[i]:-8}
     local cell=${*:i+1:1}
-    if ((i < 3)); then line+=$(printf ' %-*s |' "$width" "$cell"); else line+=$(printf ' %*s |' "$width" "$cell"); fi
+    if ((i < left)); then line+=$(printf ' %-*s |' "$width" "$cell"); else line+=$(printf ' %*s |' "$width" "$cell"); fi
   done
   echo "$line"
 }
@@ -111,7 +112,7 @@ rule() {
   for ((i = 0; i < ${#columns[@]}; i++)); do
     width=${widths[i]:-8}
     line+=$(printf -- '-%.0s' $(seq "$((width + 1))"))
-    ((i < 3)) && line+="-|" || line+=":|"
+    ((i < left)) && line+="-|" || line+=":|"
   done
   echo "$line"
 }
@@ -187,18 +188,30 @@ for workload in "${workloads[@]}"; do
 done
 rm -f "$folder/$made.bin"
 
-# The hunt's finalists of each width, each made as a file and searched by every kernel's DLL: the
-# slowest ratio of each kernel among them, with its floor and how to make it again.
+# measure_input TREE FAMILY LENGTH SEED: the input made as a file and searched by every kernel's
+# DLL, into figures as measure leaves them; each input of a tree is made and measured once.
+declare -A measured
+measure_input() {
+  local key="$*" file="$folder/hunt.bin" text
+  if [[ -z ${measured[$key]:-} ]]; then
+    text=$("$make_workload" "$2" "$size" "$file" "$3" "$4")
+    cat "$file" >/dev/null
+    mapfile -t dlls < <(dlls_of "$1" kernels)
+    measure "$1" "$file" "$text" "${dlls[@]}"
+    rm -f "$file"
+    measured[$key]="${figures[*]}"
+  fi
+  read -r -a figures <<<"${measured[$key]}"
+}
+
+# The hunt's finalists of each width: the slowest ratio of each kernel among them, with its floor
+# and how to make it again.
 declare -A worst worst_floor worst_input
 for tree in "${trees[@]}"; do
-  mapfile -t inputs < <(cut -d' ' -f2-4 "$folder/hunt-$tree.txt" | sort -u)
+  mapfile -t inputs < <(awk '$1 == "slowest" { print $3, $4, $5 }' "$folder/hunt-$tree.txt" | sort -u)
   for input in "${inputs[@]}"; do
     read -r family length seed <<<"$input"
-    file="$folder/hunt.bin"
-    text=$("$make_workload" "$family" "$size" "$file" "$length" "$seed")
-    cat "$file" >/dev/null
-    mapfile -t dlls < <(dlls_of "$tree" kernels)
-    measure "$tree" "$file" "$text" "${dlls[@]}"
+    measure_input "$tree" "$family" "$length" "$seed"
     for ((k = 0; k < ${#kernels[@]}; k++)); do
       key="${kernels[k]} $tree"
       got=$(ratio "${figures[k + 3]}" "${figures[0]}")
@@ -208,11 +221,8 @@ for tree in "${trees[@]}"; do
         worst_input[$key]="$family $length $seed ${figures[0]}"
       fi
     done
-    rm -f "$file"
   done
 done
-wineserver -k 2>/dev/null || true
-
 columns=(kernel DLL family "spread length" seed "ReadFile MB/s" shift-or ratio)
 widths=(8 4 16 13 4 13 8 8)
 {
@@ -242,5 +252,32 @@ widths=(8 4 16 13 4 13 8 8)
   done
   echo "  $make_workload FAMILY $size FILE LENGTH SEED   (prints the text to search for)"
 } | tee -a "$results"
+
+# The slowest input the hunt found of each family, for the fastest kernel hunted, searched by
+# every kernel's DLL.
+columns=(family DLL "spread length" seed "ReadFile MB/s" shift-or "${kernels[@]}")
+widths=(16 4 13 4 13 8) left=2
+{
+  echo
+  echo "each family's slowest input for ${kernels[-1]} in the hunt, measured as the rows above"
+  echo
+  row "${columns[@]}"
+  rule
+} | tee -a "$results"
+for family in $(awk '$1 == "family" { print $2 }' "$folder/hunt-${trees[0]}.txt"); do
+  for tree in "${trees[@]}"; do
+    read -r length seed < <(awk -v f="$family" '$1 == "family" && $2 == f { print $3, $4 }' "$folder/hunt-$tree.txt")
+    measure_input "$tree" "$family" "$length" "$seed"
+    floor_ratio=$(ratio "${figures[1]}" "${figures[0]}")
+    cells=("$family" "${arch[$tree]}" "$length" "$seed" "${figures[0]}" "$floor_ratio")
+    for rate in "${figures[@]:3}"; do
+      cell=$(ratio "$rate" "${figures[0]}")
+      awk -v a="$cell" -v b="$floor_ratio" 'BEGIN { exit !(a < b) }' && cell="$cell*"
+      cells+=("$cell")
+    done
+    row "${cells[@]}" | tee -a "$results"
+  done
+done
+wineserver -k 2>/dev/null || true
 echo
 echo "written to $results"

@@ -2,10 +2,10 @@
 // program (one per Windows tree, each for the DLLs of its own bitness). On one file it measures the
 // rate at which a loop of ReadFile calls of the library's chunk size delivers it (the ceiling), the
 // fastest plain shift-or we have in that same loop (floor_shift_or.h: the floor every kernel should
-// stay above, linear, no filter, the same cost whatever the data), and command 1000 through the export of each DLL named, reading
-// included. The rounds take every measure in turn, so that the machine's moods fall on all alike;
-// each figure is the best round, in MB/s (10^6 bytes a second). All DLLs have the one module name,
-// so each is loaded for its measure and unloaded after it.
+// stay above, linear, no filter, the same cost whatever the data), and command 1000 through the
+// export of each DLL named, reading included. The rounds take every measure in turn, so that the
+// machine's moods fall on all alike; each figure is the best round, in MB/s (10^6 bytes a second).
+// All DLLs have the one module name, so each is loaded for its measure and unloaded after it.
 //   search_bench FILE TEXT ROUNDS DLL...  ->  "read floor answer rate..."
 // Every DLL must give the answer the floor gives (an absent text: 0); else it exits with 2.
 #include <stdint.h>

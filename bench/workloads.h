@@ -1,8 +1,9 @@
 // The bench's data, made alike by the program that writes a file for the Wine measures
 // (make_workload.cpp) and by the programs that search it in memory (microbench.cpp, hunt.cpp), all
-// host programs of the bench built over the stand-in. A workload is a family, a text and a seed; every byte follows from them, so a slow
-// input is made again from the three. The text is the one a caller passes; the data is searched
-// for its spread form, which it never holds: every search reads it whole.
+// host programs of the bench built over the stand-in. A workload is a family, a text and a seed;
+// every byte follows from them, so a slow input is made again from the three. The text is the one
+// a caller passes; the data is searched for its spread form, which it never holds: every search
+// reads it whole.
 //
 // The files of the bench's table, for a text the table's row gives:
 //   text      log-like English lines in NUL-separated pieces of a few hundred to a few thousand bytes

@@ -24,6 +24,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace floor_search {
 
@@ -69,7 +70,8 @@ template <typename State> bool FourByteSteps(const uint64_t *masks, int m, const
 
 class Floor {
 public:
-    explicit Floor(const std::string &pattern) : m_(static_cast<int>(pattern.size())), highNibbles_(0)
+    explicit Floor(const std::string &pattern)
+        : m_(static_cast<int>(pattern.size())), highNibbles_(0), indexes_(MOST_BYTES / PAIR_BYTES)
     {
         const uint64_t used = m_ >= 64 ? ~uint64_t(0) : (uint64_t(1) << m_) - 1;
         for (uint64_t &mask : masks_)
@@ -128,7 +130,10 @@ public:
     }
 
 private:
+    // Below this a chunk is mostly the stripes' overlaps, and four bytes a step does as well.
     static const int MIN_STRIPED = 1024;
+    // The most bytes the first pass has room for, twice the library's chunk; a longer chunk takes
+    // four bytes a step.
     static const int MOST_BYTES = 1 << 16;
 
     // The first pass: pairs_'s index of each pair of bytes from the chunk's start, pairs beyond its
@@ -203,7 +208,7 @@ private:
         // Stripes of an even number of bytes, so that every stripe starts at a pair.
         const int stripe = ((length + STRIPES - 1) / STRIPES + 1) & ~1;
         const int steps = ((stripe + m_ - 1 + 2 * PAIR_BYTES - 1) / (2 * PAIR_BYTES)) * 2; // even
-        static uint16_t indexes[MOST_BYTES / PAIR_BYTES];
+        uint16_t *const indexes = indexes_.data();
         const int padded = (STRIPES - 1) * stripe + steps * PAIR_BYTES;
         if (padded > MOST_BYTES)
             return FourByteSteps<uint64_t>(masks_, m_, chunk, length);
@@ -238,6 +243,9 @@ private:
     unsigned char nibbles_[16];
     alignas(32) unsigned char nibbleTables_[16][32];
     int highNibbles_;
+    // The first pass's output, one block a floor rather than a static, so that two floors never
+    // share it.
+    mutable std::vector<uint16_t> indexes_;
 };
 
 } // namespace floor_search

@@ -5,11 +5,12 @@
 // Where the processor has AVX2: four stripes of the chunk in one vector, a 64-bit state each, the
 // stripes overlapping by the pattern's length less one so that each occurrence ends in the stripe
 // it starts in. A first pass maps each byte to its code, its index among the pattern's byte values
-// (0 for any other byte), four nibble lookups a vector, and writes each pair of codes as one
-// index; shift-or then takes two bytes of each stripe a step from a table of pairs of codes (64 x 64
-// entries, few of them in use), eight bytes a step in all. Elsewhere: four bytes a step in general
-// registers, with a 64-bit state in 64-bit code; in 32-bit code a pattern of more than 29 bytes
-// takes one byte a step, two 32-bit halves being no quicker.
+// (0 for any other byte), a vector at a time by one lookup of the low nibble for each high nibble
+// the pattern's bytes have, and writes each pair of codes as one index; shift-or then takes two
+// bytes of each stripe a step from a table of pairs of codes (64 x 64 entries, few of them in use),
+// eight bytes a step in all. Elsewhere: four bytes a step in general registers, with a 64-bit state
+// in 64-bit code; in 32-bit code a pattern of more than 29 bytes takes one byte a step, two 32-bit
+// halves being no quicker.
 //
 // Bit q of a state is 0 while the last q + 1 bytes equal the pattern's first q + 1. The masks
 // leave every bit from the pattern's length up clear, so those bits only carry bit length - 1
@@ -28,6 +29,7 @@
 
 namespace floor_search {
 
+// The longest pattern the steps of several bytes take; a longer one takes a byte a step.
 const int LONGEST = 61;
 const int CODES = 64; // codes 0..CODES - 1; a pattern of LONGEST bytes has at most LONGEST values
 const int STRIPES = 4;

@@ -15,7 +15,7 @@
 namespace {
 
 struct FloorRow {
-    const char *name;
+    RowName name;
     std::string pattern;
     int length;  // the chunk's
     char filler; // the byte every other byte of the chunk holds
@@ -24,7 +24,7 @@ struct FloorRow {
 // A failure names its row, not the row's bytes.
 void PrintTo(const FloorRow &row, std::ostream *out)
 {
-    *out << row.name;
+    *out << row.name.text;
 }
 
 std::string Repeat(const std::string &piece, int length)
@@ -68,13 +68,18 @@ TEST_P(FloorSearch, FindsThePatternAtEveryStart)
     const FloorRow &row = GetParam();
     const floor_search::Floor floor(row.pattern);
     const int m = static_cast<int>(row.pattern.size());
-    for (int start = 0; start + m <= row.length; start++) {
+    RowReport report;
+    // The first start that differs is the one to look at; the rest would repeat it.
+    for (int start = 0; start + m <= row.length && report.Passed(); start++) {
         std::string chunk(row.length, row.filler);
         chunk.replace(start, m, row.pattern);
         const bool expected = memmem(chunk.data(), chunk.size(), row.pattern.data(), m) != nullptr;
         const bool got = floor.Search(reinterpret_cast<const unsigned char *>(chunk.data()), row.length);
-        ASSERT_EQ(expected, got) << row.name << ": the pattern at " << start << " of " << row.length;
+        const std::string what = "found, the pattern at " + std::to_string(start) + " of " +
+                                 std::to_string(row.length) + " bytes";
+        report.Check(what.c_str(), expected, got);
     }
+    CheckRow(row.name, report);
 }
 
 TEST_P(FloorSearch, FindsNothingInNearCopies)
@@ -88,7 +93,9 @@ TEST_P(FloorSearch, FindsNothingInNearCopies)
     const std::string chunk = Repeat(nearCopy, row.length);
     const bool expected = memmem(chunk.data(), chunk.size(), row.pattern.data(), row.pattern.size()) != nullptr;
     const bool got = floor.Search(reinterpret_cast<const unsigned char *>(chunk.data()), row.length);
-    EXPECT_EQ(expected, got) << row.name << ": near-copies over " << row.length << " bytes";
+    RowReport report;
+    report.Check("found in near-copies", expected, got);
+    CheckRow(row.name, report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FloorSearch, testing::ValuesIn(Rows()), CaseName());

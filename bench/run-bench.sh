@@ -80,6 +80,17 @@ dlls_of() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# starred RATIO FLOOR: the ratio, marked where it lies below the floor's.
+starred() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%s%s", a, (a < b ? "*" : "") }'; }
+
+# rate_cells: after measure, the floor's ratio and each DLL's, marked below the floor, added to
+# cells.
+rate_cells() {
+  local floor_ratio rate
+  floor_ratio=$(ratio "${figures[1]}" "${figures[0]}")
+  cells+=("$floor_ratio")
+  for rate in "${figures[@]:3}"; do cells+=("$(starred "$(ratio "$rate" "${figures[0]}")" "$floor_ratio")"); done
+}
 
 # measure TREE FILE TEXT DLL...: the tree's bench program over the file, into figures: the ceiling
 # and the floor in MB/s, the answer, and each DLL's rate. An answer other than 0 ends the run: every
@@ -175,14 +186,8 @@ for workload in "${workloads[@]}"; do
   for tree in "${trees[@]}"; do
     mapfile -t dlls < <(dlls_of "$tree")
     measure "$tree" "$file" "$text" "${dlls[@]}"
-    ceiling=${figures[0]} floor=${figures[1]}
-    floor_ratio=$(ratio "$floor" "$ceiling")
-    cells=("$kind" "$shown" "${arch[$tree]}" "$ceiling" "$floor_ratio")
-    for rate in "${figures[@]:3}"; do
-      cell=$(ratio "$rate" "$ceiling")
-      awk -v a="$cell" -v b="$floor_ratio" 'BEGIN { exit !(a < b) }' && cell="$cell*"
-      cells+=("$cell")
-    done
+    cells=("$kind" "$shown" "${arch[$tree]}" "${figures[0]}")
+    rate_cells
     row "${cells[@]}" | tee -a "$results"
   done
 done
@@ -237,9 +242,8 @@ widths=(8 4 16 13 4 13 8 8)
     for tree in "${trees[@]}"; do
       key="$kernel $tree"
       read -r family length seed ceiling <<<"${worst_input[$key]}"
-      cell=${worst[$key]}
-      awk -v a="$cell" -v b="${worst_floor[$key]}" 'BEGIN { exit !(a < b) }' && cell="$cell*"
-      row "$kernel" "${arch[$tree]}" "$family" "$length" "$seed" "$ceiling" "${worst_floor[$key]}" "$cell"
+      row "$kernel" "${arch[$tree]}" "$family" "$length" "$seed" "$ceiling" "${worst_floor[$key]}" \
+        "$(starred "${worst[$key]}" "${worst_floor[$key]}")"
     done
   done
   echo
@@ -268,13 +272,8 @@ for family in $(awk '$1 == "family" { print $2 }' "$folder/hunt-${trees[0]}.txt"
   for tree in "${trees[@]}"; do
     read -r length seed < <(awk -v f="$family" '$1 == "family" && $2 == f { print $3, $4 }' "$folder/hunt-$tree.txt")
     measure_input "$tree" "$family" "$length" "$seed"
-    floor_ratio=$(ratio "${figures[1]}" "${figures[0]}")
-    cells=("$family" "${arch[$tree]}" "$length" "$seed" "${figures[0]}" "$floor_ratio")
-    for rate in "${figures[@]:3}"; do
-      cell=$(ratio "$rate" "${figures[0]}")
-      awk -v a="$cell" -v b="$floor_ratio" 'BEGIN { exit !(a < b) }' && cell="$cell*"
-      cells+=("$cell")
-    done
+    cells=("$family" "${arch[$tree]}" "$length" "$seed" "${figures[0]}")
+    rate_cells
     row "${cells[@]}" | tee -a "$results"
   done
 done

@@ -26,7 +26,8 @@
 //   near-copies        spread copies of the text, a space apart, each with one letter changed to
 //                      another of its letters at a random place: every filter on a few offsets
 //                      passes at each copy's start, and the compare fails at a new place each time
-//   near-copies-2      the same with two letters changed
+//   near-copies-2      the same with two letters changed, at places drawn apart (now and then the
+//                      same one)
 //   near-copies-at     the same letter changed in every copy: the last when seed / 4 is 0, the
 //                      one before it when 1, and so on: the compare fails at one chosen place
 //   near-copies-slid   near-copies one to three bytes apart, of the text's own values, so that the

@@ -84,6 +84,7 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
         plan.spread = plan.spread && p[q] == ' ';
     plan.masksBuilt = false;
     plan.piecesBuilt = false;
+    plan.pairsBuilt = false;
 }
 
 const char *FindInChunk(const char *bytes, int length, SearchPlan &plan)

@@ -23,6 +23,10 @@ struct SearchPattern {
 const int PAIR_FILTER_OFFSETS = 2;
 const int WIDE_FILTER_OFFSETS = 8;
 
+// The most codes shift-or over codes tells apart: one for each byte value of the longest pattern,
+// and one for every byte the pattern lacks.
+const int SEARCH_CODES_MOST = SEARCH_PATTERN_LONGEST + 1;
+
 // What the search of one chunk leaves to the next chunk of the same call: the stage it ended in,
 // which the next chunk starts in, the chunks since the cheaper stages were last tried, and the
 // offsets the learning filters had learnt, so that data that needs a costly stage pays for the
@@ -55,6 +59,7 @@ struct SearchPlan {
     bool spread; // a space at every odd offset, as in every spread text
     bool masksBuilt;
     bool piecesBuilt;
+    bool pairsBuilt;
     // Shift-or: bit q of masks[b] is clear where the pattern's byte q is b; bits from the
     // pattern's length up are clear.
     uint64_t masks[256];
@@ -64,6 +69,14 @@ struct SearchPlan {
     uint64_t pieces[1 << SAMPLE_HASH_BITS];
     uint32_t sameMask[2][2];
     uint32_t sameValue[2][2];
+    // Shift-or over codes: codes[b] is 0 for a byte the pattern lacks, else b's place among the
+    // pattern's byte values, from 1, in the order they first appear (codeCount codes in all, 0
+    // included); bit h of highNibbles is set where a byte of the pattern has the high nibble h;
+    // pairMasks[a * codeCount + b] is shift-or's step over two bytes of codes a then b.
+    unsigned char codes[256];
+    int codeCount;
+    unsigned highNibbles;
+    uint64_t pairMasks[SEARCH_CODES_MOST * SEARCH_CODES_MOST];
 };
 
 // Readies plan for a search of pattern (NUL-terminated) with the SEARCH_LEVEL_ kernel level, which

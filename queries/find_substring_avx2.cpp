@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "find_substring_sse2.h"
+#include "striped_shift_or_avx2.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ struct Avx2Lanes : Sse2Words {
     static int NextSpread(const unsigned char *text, int s, int stop, int step)
     {
         return NextSpreadQuad(text, s, stop, step);
+    }
+    // The floor, four stripes at once; the 64-bit words' shift-or takes what the stripes leave.
+    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
+    {
+        return StripedShiftOr(text, start, length, plan, Sse2Words::ShiftOr);
     }
 };
 

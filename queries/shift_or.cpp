@@ -1,5 +1,5 @@
-// Shift-or's masks, built once a call for every kernel, without vector instructions like the rest
-// of the library.
+// Shift-or's masks and the AVX2 floor's table of code pairs, built once a call for every kernel,
+// without vector instructions like the rest of the library.
 #include "shift_or.h"
 
 void BuildShiftOrMasks(SearchPlan &plan)
@@ -11,4 +11,29 @@ void BuildShiftOrMasks(SearchPlan &plan)
     for (int q = 0; q < pattern.length; q++)
         plan.masks[pattern.bytes[q]] &= ~(static_cast<uint64_t>(1) << q);
     plan.masksBuilt = true;
+}
+
+void BuildCodePairs(SearchPlan &plan)
+{
+    ReadyShiftOrMasks(plan);
+    const SearchPattern &pattern = plan.pattern;
+    uint64_t codeMasks[SEARCH_CODES_MOST];
+    for (int byte = 0; byte < 256; byte++)
+        plan.codes[byte] = 0;
+    codeMasks[0] = (static_cast<uint64_t>(1) << pattern.length) - 1; // a byte it lacks: every bit set
+    plan.codeCount = 1;
+    plan.highNibbles = 0;
+    for (int q = 0; q < pattern.length; q++) {
+        const unsigned char byte = pattern.bytes[q];
+        if (plan.codes[byte] != 0)
+            continue;
+        plan.codes[byte] = static_cast<unsigned char>(plan.codeCount);
+        codeMasks[plan.codeCount++] = plan.masks[byte];
+        plan.highNibbles |= 1u << (byte >> 4);
+    }
+    for (int a = 0; a < plan.codeCount; a++) {
+        for (int b = 0; b < plan.codeCount; b++)
+            plan.pairMasks[a * plan.codeCount + b] = codeMasks[a] << 1 | codeMasks[b];
+    }
+    plan.pairsBuilt = true;
 }

@@ -16,6 +16,10 @@
 // the pattern's length up is clear. Built for the i686 floor (shift_or.cpp), for every kernel.
 void BuildShiftOrMasks(SearchPlan &plan);
 
+// Fills plan's codes, codeCount, highNibbles and pairMasks for the AVX2 kernel's floor
+// (striped_shift_or_avx2.h), and the masks first where they are not yet built.
+void BuildCodePairs(SearchPlan &plan);
+
 namespace {
 
 inline void ReadyShiftOrMasks(SearchPlan &plan)

@@ -334,6 +334,35 @@ TEST_P(SearchDifferential, EveryOffsetWhereSamplingGivesWay)
     }
 }
 
+// Shift-or from the first byte of data longer than a thousand bytes, with an occurrence at every
+// place in turn, alone and with another at the end: the floor may search several parts of the
+// bytes side by side, and must find the earliest whichever part sees one first, at each part's
+// first and last possible ending and in the bytes two parts share.
+TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
+{
+    const int lengths[] = {1, 2, 29, 30, 31, 32, LONGEST};
+    GuardedBytes guarded(SEARCH_BUFFER_SIZE);
+    for (int length : lengths) {
+        std::mt19937 random(static_cast<unsigned>(length));
+        // The filler lacks the pattern's last byte, and agrees with its head often.
+        const std::string pattern = RandomBytes(random, "ab", 2, length - 1) + "c";
+        const int size = 1200 + 2 * length;
+        const std::string filler = RandomBytes(random, "ab", 2, size);
+        for (int at = 0; at + length <= size; at++) {
+            for (bool another : {false, true}) {
+                std::string data = filler;
+                if (another)
+                    data.replace(size - length, length, pattern);
+                data.replace(at, length, pattern);
+                const char *bytes = guarded.Place(data);
+                const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR);
+                ASSERT_EQ(at, found == nullptr ? -1 : static_cast<int>(found - bytes))
+                    << "pattern \"" << pattern << "\" at " << at << (another ? ", another at the end" : "");
+            }
+        }
+    }
+}
+
 // Gap over stretches of the pattern's own values broken by another byte: stretches one byte short
 // of the pattern, just long enough, a few starts long and long, with the pattern at a stretch's
 // start or end; and one stretch so long that gap hands its budget's worth to shift-or and gives

@@ -1,0 +1,120 @@
+// Shift-or over four stripes of the bytes at once, one to each 64-bit lane of an AVX2 register:
+// the AVX2 kernel's floor, included by find_substring_avx2.cpp alone. Its steps take two bytes at
+// a time per stripe from a table of byte pairs; a table over every pair of byte values would hold
+// 64 K entries and leave the cache on random bytes, so each byte is first turned into its code
+// (SearchPlan::codes: its place among the pattern's byte values, 0 for any other) and the table
+// holds the pairs of codes alone, at most SEARCH_CODES_MOST squared entries.
+//
+//   split the starts into four stripes, each read from the pattern's length less one byte before
+//     its first end, so that each finds every occurrence ending in it
+//   per 32 bytes of each stripe: codes by pshufb, one per high nibble the pattern has; then the
+//     pairs' table indices, code * codeCount + next code
+//   per step of four bytes in each stripe: state = state << 4 | pairs[0] << 2 | pairs[1]
+//   where a lane's bits m - 1 to m + 2 show an ending: shift-or over the bytes from the first
+//     ending not yet ruled out up to that one, which finds the earliest
+//   what the stripes leave at the end: shift-or in a register
+// Linear: every byte is read by at most two stripes and coded once by each.
+#ifndef QZSETUP_STRIPED_SHIFT_OR_AVX2_H
+#define QZSETUP_STRIPED_SHIFT_OR_AVX2_H
+
+#include <immintrin.h>
+#include <stdint.h>
+
+#include "shift_or.h"
+
+namespace {
+
+const int STRIPES = 4;       // 64-bit lanes of a YMM register
+const int STRIPE_STEP = 4;   // bytes each stripe reads a step
+const int STRIPE_CODED = 32; // bytes of each stripe coded at once: one vector
+// Fewer steps than this a stripe, and the stripes' start costs more than they save.
+const int STRIPE_STEPS_FEWEST = 64;
+
+// Each byte of a vector to its code: for every high nibble the pattern has, pshufb looks up the
+// low nibble in that nibble's sixteen codes, kept where the byte's high nibble is that one.
+struct ByteCoder {
+    __m256i codes[16];
+    __m256i highs[16];
+    int count;
+
+    explicit ByteCoder(const SearchPlan &plan) : count(0)
+    {
+        for (int high = 0; high < 16; high++) {
+            if ((plan.highNibbles >> high & 1) == 0)
+                continue;
+            const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(plan.codes + 16 * high));
+            codes[count] = _mm256_broadcastsi128_si256(row);
+            highs[count] = _mm256_set1_epi8(static_cast<char>(high));
+            count++;
+        }
+    }
+    __m256i Code(__m256i bytes) const
+    {
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        const __m256i low = _mm256_and_si256(bytes, nibble);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+        __m256i code = _mm256_setzero_si256();
+        for (int i = 0; i < count; i++)
+            code = _mm256_or_si256(code, _mm256_and_si256(_mm256_shuffle_epi8(codes[i], low),
+                                                          _mm256_cmpeq_epi8(high, highs[i])));
+        return code;
+    }
+};
+
+// The pairs' table entries of four stripes at one pair, one to a lane.
+inline __m256i PairStep(const uint64_t *pairMasks, const uint16_t (*pairs)[STRIPE_CODED / 2], int pair)
+{
+    const __m128i low = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairMasks[pairs[0][pair]]))),
+                     reinterpret_cast<const double *>(&pairMasks[pairs[1][pair]])));
+    const __m128i high = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairMasks[pairs[2][pair]]))),
+                     reinterpret_cast<const double *>(&pairMasks[pairs[3][pair]])));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// Shift-or over text[from, length), as ShiftOr: the start of the first occurrence that begins at
+// from or later, or -1. The tables are built here the first time.
+template <typename Tail> int StripedShiftOr(const unsigned char *text, int from, int length, SearchPlan &plan, Tail tail)
+{
+    const int m = plan.pattern.length;
+    const int steps = (length - from + (STRIPES - 1) * (m - 1)) / (STRIPES * STRIPE_STEP) /
+                      (STRIPE_CODED / STRIPE_STEP) * (STRIPE_CODED / STRIPE_STEP);
+    if (steps < STRIPE_STEPS_FEWEST)
+        return tail(text, from, length, plan);
+    if (!plan.pairsBuilt)
+        BuildCodePairs(plan);
+    const int span = steps * STRIPE_STEP; // the bytes each stripe reads
+    const int advance = span - (m - 1);   // from one stripe's first byte to the next's
+    const ByteCoder coder(plan);
+    const __m256i weights = _mm256_set1_epi16(static_cast<short>(1 << 8 | plan.codeCount));
+    // Bits m - 1 to m + 2 of each lane: one of them clear where an occurrence ended in the step.
+    const __m256i endings = _mm256_set1_epi64x(static_cast<long long>(uint64_t(15) << (m - 1)));
+    const uint64_t *pairMasks = plan.pairMasks;
+    __m256i state = _mm256_set1_epi8(-1);
+    alignas(32) uint16_t pairs[STRIPES][STRIPE_CODED / 2];
+    int position = 0; // into each stripe
+    for (; position < span; position += STRIPE_CODED) {
+        for (int s = 0; s < STRIPES; s++) {
+            const __m256i bytes =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + from + s * advance + position));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(pairs[s]), _mm256_maddubs_epi16(coder.Code(bytes), weights));
+        }
+        for (int pair = 0; pair < STRIPE_CODED / 2; pair += 2) {
+            const __m256i first = PairStep(pairMasks, pairs, pair);
+            const __m256i second = PairStep(pairMasks, pairs, pair + 1);
+            state = _mm256_or_si256(_mm256_slli_epi64(state, 4), _mm256_or_si256(_mm256_slli_epi64(first, 2), second));
+            if (__builtin_expect(!_mm256_testc_si256(state, endings), 0)) {
+                // Every ending of the first stripe before this step is ruled out, and one of some
+                // stripe lies in it: shift-or finds the earliest from there on.
+                const int begin = from + position + pair * 2 - (m - 1);
+                return tail(text, begin > from ? begin : from, length, plan);
+            }
+        }
+    }
+    return tail(text, from + (STRIPES - 1) * advance + span - (m - 1), length, plan);
+}
+
+} // namespace
+
+#endif

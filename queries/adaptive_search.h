@@ -36,6 +36,7 @@
 
 #include "search_kernels.h"
 #include "shift_or.h"
+#include "vector_agreement.h"
 
 // Fills sampling's tables in plan: the pieces of the pattern by hash, and the bytes every piece of
 // each parity holds in common. Once a call, built for the i686 floor (adaptive_search.cpp), for
@@ -260,6 +261,8 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
     Vector wanted[OFFSETS];
     const unsigned char *at[OFFSETS];
     bool learnt = true;
+    const PatternVectors<Lanes> whole(pattern);
+    const int lastWhole = last + pattern.length - whole.Reach(); // the last start compared by vectors
     // A vector of starts at a time while all can begin an occurrence, so no load passes the last
     // byte; a block of several vectors at a time while none survives, the usual case.
     while (position + lanes - 1 <= last) {
@@ -277,7 +280,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         uint32_t bits = Lanes::Bits(Survivors<Lanes, OFFSETS>(at, position, wanted));
         while (bits != 0) {
             const int start = position + LowestBit(bits);
-            const int agreed = Agreement(text + start, pattern);
+            const int agreed = start <= lastWhole ? whole.Agreement(text + start) : Agreement(text + start, pattern);
             if (agreed == pattern.length)
                 return {start, -1, 0};
             bits &= bits - 1;

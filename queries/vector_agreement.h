@@ -1,0 +1,50 @@
+// Survivors of the vector kernels' filters compared in full a vector at a time, rather than a byte
+// at a time: on data that agrees with the pattern far into it (near-copies of it, runs of its own
+// bytes), a survivor that fails late then costs a few compares, not a loop of tens of bytes with a
+// branch each. Written over the kernel's Lanes, as adaptive_search.h is.
+#ifndef QZSETUP_VECTOR_AGREEMENT_H
+#define QZSETUP_VECTOR_AGREEMENT_H
+
+#include <stdint.h>
+
+#include "search_kernels.h"
+
+namespace {
+
+// The pattern in vectors, zeros past its end.
+template <typename Lanes> struct PatternVectors {
+    static const int MOST = (SEARCH_PATTERN_LONGEST + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES;
+    typename Lanes::Vector bytes[MOST];
+    int count;  // vectors the pattern takes
+    int length; // the pattern's
+    const unsigned char *pattern;
+
+    explicit PatternVectors(const SearchPattern &from)
+        : count((from.length + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES), length(from.length), pattern(from.bytes)
+    {
+        unsigned char padded[MOST * Lanes::VECTOR_BYTES] = {};
+        for (int q = 0; q < length; q++)
+            padded[q] = from.bytes[q];
+        for (int v = 0; v < count; v++)
+            bytes[v] = Lanes::Load(padded + v * Lanes::VECTOR_BYTES);
+    }
+    // The bytes from a start that a compare reads.
+    int Reach() const { return count * Lanes::VECTOR_BYTES; }
+    // Agreement (search_kernels.h) of the bytes at at, of which Reach() must be readable.
+    int Agreement(const unsigned char *at) const
+    {
+        for (int v = 0; v < count; v++) {
+            const uint32_t differ =
+                ~Lanes::Bits(Lanes::Equal(Lanes::Load(at + v * Lanes::VECTOR_BYTES), bytes[v])) & Lanes::ALL_BITS;
+            if (differ != 0) {
+                const int q = v * Lanes::VECTOR_BYTES + LowestBit(differ);
+                return q < length ? q : length;
+            }
+        }
+        return length;
+    }
+};
+
+} // namespace
+
+#endif

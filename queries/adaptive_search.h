@@ -176,11 +176,13 @@ StageResult SampleWith(const Sampler &sampler, const unsigned char *text, int fr
     const int stop = length - SAMPLE_BYTES; // the last sample lies within the bytes
     int survivors = 0;
     int mismatch = 0;
+    int looked = 0; // samples looked up: on data every sample passes, the lookups are the work
     for (int s = from + m - SAMPLE_BYTES; (s = sampler.Next(text, s, stop)) <= stop; s += step) {
         const int found = SampleCandidates(text, s, last, plan, survivors, mismatch);
         if (found >= 0)
             return {found, -1, 0};
-        if (OverBudget(SAMPLING_BUDGET, survivors, s - from))
+        looked++;
+        if (OverBudget(SAMPLING_BUDGET, survivors + looked, s - from))
             return {-1, s + 1, mismatch};
     }
     return {-1, -1, 0};

@@ -58,8 +58,8 @@ struct StageResult {
 };
 
 // How much work a stage may do before the next takes over: an allowance, plus one unit per so many
-// bytes scanned. A unit is a survivor compared in full (at most the pattern's length in bytes) or,
-// for gap, a byte handed to shift-or.
+// bytes scanned. A unit is a survivor compared in full (at most the pattern's length in bytes), for
+// sampling a sample looked up among the pieces as well, or, for gap, a byte handed to shift-or.
 struct StageBudget {
     int allowance;
     int bytesPerUnit;
@@ -80,7 +80,9 @@ const StageBudget RARE_BYTE_BUDGET = {16, 4096};
 // 0.91 for AVX2, 0.19 to 0.23 for the portable kernel. The allowance was 64 until f5875d4, with no
 // figure kept.
 const StageBudget RARE_PAIR_BUDGET = {16, 16};
-// Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one.
+// Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one. On
+// data of the pattern's own bytes every sample is looked up, one every length - 7 bytes, and
+// sampling gives way even where the lookups find no piece.
 // Evidence: text and utf16 with the 41-byte text, 0.87 / 0.89 and 0.88 / 0.88; random3, whose
 // chunks also end here, 0.76 / 0.77.
 const StageBudget SAMPLING_BUDGET = {16, 64};

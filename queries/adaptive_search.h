@@ -240,6 +240,44 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
     return position;
 }
 
+// QuietUntil, with the lowest survivor of each block compared in full on the way, and the compare's
+// answer taken without a branch on whether the block held one: on data where a block seldom holds
+// two (near-copies of the pattern pass only where a copy starts), the scan runs on through them at
+// the blocks' pace, where stopping at each would cost a mispredicted branch and a restart. The
+// first position from position on, up to stop, whose block holds two survivors or more, or one
+// past stop; found is set to a lone survivor that is an occurrence, and the position is its
+// block's. The bytes of a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable.
+template <typename Lanes, int OFFSETS>
+__attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
+                                          int stop, const typename Lanes::Vector *compare,
+                                          const PatternVectors<Lanes> &whole, int &found)
+{
+    typedef typename Lanes::Vector Vector;
+    static_assert(Lanes::BLOCK_BYTES <= 64, "a block's survivors fit a 64-bit word");
+    Vector wanted[OFFSETS];
+    const unsigned char *at[OFFSETS];
+    for (int k = 0; k < OFFSETS; k++) {
+        wanted[k] = compare[k];
+        at[k] = from[k];
+    }
+    for (; position <= stop; position += Lanes::BLOCK_BYTES) {
+        uint64_t bits = 0;
+#pragma GCC unroll 4
+        for (int v = 0; v < Lanes::BLOCK_BYTES; v += Lanes::VECTOR_BYTES)
+            bits |= uint64_t(Lanes::Bits(Survivors<Lanes, OFFSETS>(at, position + v, wanted))) << v;
+        // With no survivor, the block's last start: compared all the same, its answer unused.
+        const int start = position + LowestBit64(bits | uint64_t(1) << (Lanes::BLOCK_BYTES - 1));
+        const bool occurrence = whole.AgreementAtOnce(text + start) == whole.length;
+        if (__builtin_expect(occurrence & (bits != 0), 0)) {
+            found = start;
+            break;
+        }
+        if ((bits & (bits - 1)) != 0)
+            break;
+    }
+    return position;
+}
+
 // Searches the starts from..last through the filter, which learns as it goes: each time it learns,
 // the compare vectors are made afresh.
 //
@@ -265,8 +303,10 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
     bool learnt = true;
     const PatternVectors<Lanes> whole(pattern);
     const int lastWhole = last + pattern.length - whole.Reach(); // the last start compared by vectors
+    const int lastLone = lastWhole - (Lanes::BLOCK_BYTES - 1);         // the last block QuietOrLone takes
     // A vector of starts at a time while all can begin an occurrence, so no load passes the last
-    // byte; a block of several vectors at a time while none survives, the usual case.
+    // byte; a block of several vectors at a time while none survives, the usual case; once
+    // survivors come often, a block at a time through those that hold one.
     while (position + lanes - 1 <= last) {
         if (learnt) {
             for (int k = 0; k < OFFSETS; k++) {
@@ -276,7 +316,16 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
             }
             learnt = false;
         }
-        position = QuietUntil<Lanes, OFFSETS>(at, position, last - (Lanes::BLOCK_BYTES - 1), wanted);
+        const bool lone = position <= lastLone && survivors >= LONE_SURVIVORS_FEWEST &&
+                          survivors * LONE_SURVIVOR_BYTES > position - from;
+        if (lone) {
+            int found = -1;
+            position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found);
+            if (found >= 0)
+                return {found, -1, 0};
+        }
+        if (!lone || position > lastLone)
+            position = QuietUntil<Lanes, OFFSETS>(at, position, last - (Lanes::BLOCK_BYTES - 1), wanted);
         if (position + lanes - 1 > last)
             break;
         uint32_t bits = Lanes::Bits(Survivors<Lanes, OFFSETS>(at, position, wanted));

@@ -93,6 +93,10 @@ const StageBudget LEARNING_PAIR_BUDGET = {16, 128};
 // Evidence: none from the bench, where no row ends here; the search tests' random a, b and space
 // do.
 const StageBudget WIDE_BUDGET = {64, 16};
+// Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
+// lowest survivor of each block on the way, uncharged, and stops only at blocks that hold two.
+const int LONE_SURVIVOR_BYTES = 256;
+const int LONE_SURVIVORS_FEWEST = 16;
 // Gap is worth it only while most bytes lie outside the long stretches.
 // Evidence: runs ends here, 0.51 / 0.54; on slipped it gives way to shift-or, 0.23 / 0.21.
 const StageBudget GAP_BUDGET = {4096, 2};

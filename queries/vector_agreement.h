@@ -11,6 +11,20 @@
 
 namespace {
 
+// The lowest set bit of a nonzero 64-bit word, without a branch on which half holds it.
+inline int LowestBit64(uint64_t bits)
+{
+    if (sizeof(void *) == 8) {
+        uint64_t at;
+        __asm__("rep bsf %1, %0" : "=r"(at) : "rm"(bits) : "cc");
+        return static_cast<int>(at);
+    }
+    const uint32_t low = static_cast<uint32_t>(bits);
+    const uint32_t high = static_cast<uint32_t>(bits >> 32);
+    // low's lowest bit where low has one; else 31, and the high half's lowest bit counts from 32.
+    return LowestBit(low | 1u << 31) + (low == 0) * (1 + LowestBit(high | 1u << 31));
+}
+
 // The pattern in vectors, zeros past its end.
 template <typename Lanes> struct PatternVectors {
     static const int MOST = (SEARCH_PATTERN_LONGEST + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES;
@@ -42,6 +56,18 @@ template <typename Lanes> struct PatternVectors {
             }
         }
         return length;
+    }
+    // The same with every vector compared and no branch on where the bytes differ, for a compare
+    // whose answer the code after it need not wait for.
+    int AgreementAtOnce(const unsigned char *at) const
+    {
+        static_assert(MOST * Lanes::VECTOR_BYTES <= 64, "the differences fit a 64-bit word");
+        uint64_t differ = uint64_t(1) << 63; // past the longest pattern: the answer is then length
+        for (int v = 0; v < count; v++)
+            differ |= uint64_t(~Lanes::Bits(Lanes::Equal(Lanes::Load(at + v * Lanes::VECTOR_BYTES), bytes[v])) & Lanes::ALL_BITS)
+                      << (v * Lanes::VECTOR_BYTES);
+        const int q = LowestBit64(differ);
+        return q < length ? q : length;
     }
 };
 

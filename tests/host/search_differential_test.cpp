@@ -313,6 +313,36 @@ TEST_P(SearchDifferential, RunsBrokenAtRandomPlaces)
     }
 }
 
+// Copies of the pattern each with one byte changed, so that the filters pass about one start a
+// copy and each survivor agrees with the pattern far into it: the filters then compare the lowest
+// survivor of each block on the way. The pattern itself planted among them, searched from every
+// offset before it, and as the data's end.
+TEST_P(SearchDifferential, NearCopiesOfThePattern)
+{
+    const int lengths[] = {2, 3, 9, 29, 31, 32, 33, 47, LONGEST};
+    for (int length : lengths) {
+        for (bool spread : {false, true}) {
+            std::mt19937 random(static_cast<unsigned>(length * 2 + spread));
+            const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+            std::string pattern = RandomBytes(random, letters.c_str(), static_cast<int>(letters.size()), length);
+            for (int q = 1; spread && q < length; q += 2)
+                pattern[q] = ' ';
+            std::string data;
+            while (data.size() < 3000) {
+                std::string copy = pattern;
+                char &changed = copy[random() % length];
+                changed = changed == '#' ? '%' : '#';
+                data += copy + (random() % 2 == 0 ? " " : "");
+            }
+            const int planted = 2400 + static_cast<int>(random() % 64);
+            data.replace(planted, length, pattern);
+            const std::string what = std::string(spread ? "spread " : "") + "near-copies";
+            CheckFromEveryOffset(data, pattern, planted, what, Level());
+            CheckFromEveryOffset(data.substr(0, planted + length), pattern, planted, what + ", ending with it", Level());
+        }
+    }
+}
+
 // Spread periodic data and a spread pattern of at least the length sampled, with one letter
 // changed: every sample passes the spacing test and hashes to a piece of the pattern, so sampling
 // gives way; searching from every offset moves that point across a planted occurrence.

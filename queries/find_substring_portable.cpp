@@ -41,7 +41,7 @@ StageResult RarePair(const unsigned char *text, int length, const SearchPattern 
                 return {start, -1, 0};
             hits &= hits - 1;
             survivors++;
-            if (OverBudget(RARE_PAIR_BUDGET, survivors, position))
+            if (OverBudget(PORTABLE_PAIR_BUDGET, survivors, position))
                 return {-1, start + 1, 0};
         }
     }

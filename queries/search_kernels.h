@@ -76,23 +76,30 @@ struct StageBudget {
 // the run at 088971b, before the stage, had 0.81 / 0.81; the text rows, where it gives way to the
 // rare pair, as before (Ready: 0.83 / 0.83 against 0.85 / 0.82).
 const StageBudget RARE_BYTE_BUDGET = {16, 4096};
-// Evidence: the text rows for the short texts, Q, OK and Ready, end here in every kernel: 0.81 to
-// 0.91 for AVX2, 0.19 to 0.23 for the portable kernel. The allowance was 64 until f5875d4, with no
-// figure kept.
-const StageBudget RARE_PAIR_BUDGET = {16, 16};
+// A survivor a vector filter stops at costs a mispredicted exit from its scan, the compare and the
+// way back in, 40 to 80 cycles, as much as 200 bytes or so of the AVX2 floor (0.2 to 0.3 cycles a
+// byte): at one charged survivor every 256 bytes no filter costs much more than the floor it would
+// hand over to. Evidence: at one every 16 (the value until the floor took four stripes at once),
+// the wide filter ran the hunt's near-copies-at (length 15, seed 78: the text's copies, each with
+// its fifth letter changed, one survivor every 16 bytes) at 1.0 GB/s in memory, the floor at 5;
+// the text rows for the short texts, Q, OK and Ready, end here in every vector kernel, as before.
+const StageBudget RARE_PAIR_BUDGET = {16, 256};
+// The portable kernel's survivors cost a byte loop, and its floor a byte or four a step: it keeps
+// its rare pair longer. Evidence: the text rows for Q, OK and Ready end here, 0.19 to 0.23. The
+// allowance was 64 until f5875d4, with no figure kept.
+const StageBudget PORTABLE_PAIR_BUDGET = {16, 16};
 // Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one. On
 // data of the pattern's own bytes every sample is looked up, one every length - 7 bytes, and
 // sampling gives way even where the lookups find no piece.
 // Evidence: text and utf16 with the 41-byte text, 0.87 / 0.89 and 0.88 / 0.88; random3, whose
 // chunks also end here, 0.76 / 0.77.
 const StageBudget SAMPLING_BUDGET = {16, 64};
-// The learning pair is as cheap as the rare pair but gives way early: it only helps when one byte
-// tells the data from the pattern, and random data over few letters needs several.
-// Evidence: period4 ends here, 0.83 / 0.82.
-const StageBudget LEARNING_PAIR_BUDGET = {16, 128};
-// Evidence: none from the bench, where no row ends here; the search tests' random a, b and space
-// do.
-const StageBudget WIDE_BUDGET = {64, 16};
+// The learning pair is as cheap as the rare pair: it only helps when one byte tells the data from
+// the pattern, and random data over few letters needs several, which the wide filter has. Its
+// value and the wide filter's: as the rare pair's. Evidence: period4 ends here, 0.83 / 0.82 at
+// 128 bytes a survivor; the search tests' random a, b and space end in the wide filter.
+const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
+const StageBudget WIDE_BUDGET = {64, 256};
 // Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
 // lowest survivor of each block on the way, uncharged, and stops only at blocks that hold two.
 const int LONE_SURVIVOR_BYTES = 256;

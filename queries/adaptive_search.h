@@ -9,7 +9,9 @@
 //   a sample whose bytes differ where every piece of the pattern agrees is passed over at once, any
 //   other is looked up among the pattern's eight-byte pieces, and each piece it may be is compared;
 // - the rarest byte alone, a vector of starts per compare, while it is all but absent from the
-//   data, each survivor compared in full;
+//   data, each survivor compared in full (this and the filters after it: a vector at a time, and
+//   once survivors come often, the lowest of each block on the way, so that near-copies of the
+//   pattern, which pass once a copy, cost a compare a block);
 // - the rare pair (one byte for a pattern of one): the starts at which the pattern's two rarest
 //   bytes sit at their offsets, a vector of starts per compare, each survivor compared in full;
 // - the learning pair: the rarest byte and an offset at which survivors differed from the pattern,
@@ -18,7 +20,8 @@
 // - the wide filter: eight offsets, six of them learnt the same way;
 // - gap, for patterns of at most three byte values: only the stretches made of those values and at
 //   least the pattern's length long can hold it, and only they are searched, by shift-or;
-// - shift-or over the rest, bit-parallel, four bytes a step: the floor, which never gives up.
+// - shift-or over the rest, bit-parallel: the floor, which never gives up; the kernel's Lanes
+//   says how (four bytes a step, or in the AVX2 kernel four stripes at once).
 //
 // What a kernel's Lanes gives:
 // - Vector, a vector register, of VECTOR_BYTES bytes; BLOCK_BYTES, the starts the filters test

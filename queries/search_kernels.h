@@ -8,6 +8,14 @@
 // the bytes it has scanned: so every stage is linear in what it scans, and the chain of them is
 // linear in the chunk. The stage a chunk ended in is where the next chunk of the call begins, and
 // every SEARCH_RETRY_CHUNKS chunks the search begins at the cheapest again, in case the data changed.
+// Why the work outside the budgets is linear too:
+// - a filter's scan does a fixed number of compares a block of starts; where it compares the
+//   lowest survivor of each block on the way (LONE_SURVIVOR_BYTES), that is a fixed number more,
+//   uncharged, and only the survivors it stops at are charged;
+// - a survivor compared in full reads at most the pattern's length, or a vector or two;
+// - the AVX2 floor reads each byte from at most two of its stripes and codes it once for each;
+//   where a stripe sees an occurrence end, shift-or in a register searches from the first ending
+//   not yet ruled out, once, since the search then returns.
 //
 //   stage = FirstStage(memory)    the stage the chunk before ended in, now and then the cheapest
 //   from = 0

@@ -249,11 +249,12 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
 // the blocks' pace, where stopping at each would cost a mispredicted branch and a restart. The
 // first position from position on, up to stop, whose block holds two survivors or more, or one
 // past stop; found is set to a lone survivor that is an occurrence, and the position is its
-// block's. The bytes of a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable.
+// block's; lone counts the lone survivors passed. The bytes of a whole compare of every start up to
+// stop + BLOCK_BYTES - 1 must be readable.
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
                                           int stop, const typename Lanes::Vector *compare,
-                                          const PatternVectors<Lanes> &whole, int &found)
+                                          const PatternVectors<Lanes> &whole, int &found, int &lone)
 {
     typedef typename Lanes::Vector Vector;
     static_assert(Lanes::BLOCK_BYTES <= 64, "a block's survivors fit a 64-bit word");
@@ -263,6 +264,7 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
         wanted[k] = compare[k];
         at[k] = from[k];
     }
+    int passed = 0;
     for (; position <= stop; position += Lanes::BLOCK_BYTES) {
         uint64_t bits = 0;
 #pragma GCC unroll 4
@@ -277,7 +279,9 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
         }
         if ((bits & (bits - 1)) != 0)
             break;
+        passed += bits != 0;
     }
+    lone += passed;
     return position;
 }
 
@@ -298,7 +302,8 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
 {
     typedef typename Lanes::Vector Vector;
     const int lanes = Lanes::VECTOR_BYTES;
-    int survivors = 0;
+    int survivors = 0; // charged to the budget
+    int passed = 0;    // lone survivors passed on the way
     int slot = filter.kept;
     int position = from;
     Vector wanted[OFFSETS];
@@ -319,11 +324,12 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
             }
             learnt = false;
         }
-        const bool lone = position <= lastLone && survivors >= LONE_SURVIVORS_FEWEST &&
-                          survivors * LONE_SURVIVOR_BYTES > position - from;
+        const int met = survivors + passed; // charged or not
+        const bool lone = position <= lastLone && met >= LONE_SURVIVORS_FEWEST &&
+                          met * LONE_SURVIVOR_BYTES > position - from;
         if (lone) {
             int found = -1;
-            position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found);
+            position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
             if (found >= 0)
                 return {found, -1, 0};
         }

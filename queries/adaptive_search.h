@@ -45,6 +45,8 @@
 // each parity holds in common. Once a call, built for the i686 floor (adaptive_search.cpp), for
 // both kernels.
 void BuildSamplePieces(SearchPlan &plan);
+// Fills plan's cover and coverCount for the wide filter, once a call (adaptive_search.cpp).
+void BuildShiftCover(SearchPlan &plan);
 
 namespace {
 
@@ -612,12 +614,20 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
         case STAGE_WIDE: {
             if (m == 1)
                 continue;
-            // Both rare bytes stay; what the pair learnt last and where the last survivor differed
-            // lead the learning offsets.
-            Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2, WIDE_BUDGET};
+            // Both rare bytes stay; the offsets that tell the pattern from itself moved by each
+            // shift, then what the pair learnt last and where the last survivor differed, lead the
+            // learning offsets: near-copies of the pattern then pass only where a copy starts.
+            if (!plan.coverBuilt)
+                BuildShiftCover(plan);
+            Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount, WIDE_BUDGET};
             const int learnt = memory.pairLearnt ? memory.pairOffsets[1] : pattern.other;
-            const int clues[] = {pattern.rarest, pattern.other, learnt, mismatch};
-            result = LearningScan<Lanes>(text, from, last, pattern, wide, clues, CountOf(clues), stage == entry,
+            int clues[WIDE_FILTER_OFFSETS + 2] = {pattern.rarest, pattern.other};
+            int clueCount = 2;
+            for (int i = 0; i < plan.coverCount; i++)
+                clues[clueCount++] = plan.cover[i];
+            clues[clueCount++] = learnt;
+            clues[clueCount++] = mismatch;
+            result = LearningScan<Lanes>(text, from, last, pattern, wide, clues, clueCount, stage == entry,
                                          memory.wideOffsets, memory.wideLearnt);
             break;
         }

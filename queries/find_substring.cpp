@@ -85,6 +85,7 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
     plan.masksBuilt = false;
     plan.piecesBuilt = false;
     plan.pairsBuilt = false;
+    plan.coverBuilt = false;
 }
 
 const char *FindInChunk(const char *bytes, int length, SearchPlan &plan)

@@ -60,6 +60,7 @@ struct SearchPlan {
     bool masksBuilt;
     bool piecesBuilt;
     bool pairsBuilt;
+    bool coverBuilt;
     // Shift-or: bit q of masks[b] is clear where the pattern's byte q is b; bits from the
     // pattern's length up are clear.
     uint64_t masks[256];
@@ -69,6 +70,11 @@ struct SearchPlan {
     uint64_t pieces[1 << SAMPLE_HASH_BITS];
     uint32_t sameMask[2][2];
     uint32_t sameValue[2][2];
+    // The wide filter's first learning offsets: at each, the pattern moved by some shift shorter
+    // than itself disagrees with itself where the two rare bytes do not tell that shift apart;
+    // coverCount of them.
+    int cover[WIDE_FILTER_OFFSETS - 2];
+    int coverCount;
     // Shift-or over codes: codes[b] is 0 for a byte the pattern lacks, else b's place among the
     // pattern's byte values, from 1, in the order they first appear (codeCount codes in all, 0
     // included); bit h of highNibbles is set where a byte of the pattern has the high nibble h;

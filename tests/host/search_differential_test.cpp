@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../queries/adaptive_search.h"
 #include "../../queries/file_search.h"
 #include "../../queries/find_substring.h"
 #include "../../queries/search_kernels.h"
@@ -198,6 +199,38 @@ RandomTrial MakeTrial(std::mt19937 &random, int kind, int size, int length, std:
     t.what = std::to_string(size) + " bytes over \"" + Printable(std::string(ALPHABETS[kind], ALPHABET_LENGTHS[kind])) +
              "\", pattern \"" + t.pattern + "\"";
     return t;
+}
+
+// The wide filter's cover: for every shift shorter than the pattern by which some offset tells the
+// pattern from itself moved, the two rare bytes or the cover tell it apart too, unless the cover
+// has used every slot; periodic patterns, spread ones and patterns of one value among them.
+TEST(ShiftCover, TellsApartEveryShiftThatAnyOffsetCan)
+{
+    std::vector<std::string> patterns = {"ab", "aab", "abab", search_cases::Spread("Installation finished"),
+                                         search_cases::Spread(std::string(31, 'a')), std::string(LONGEST, 'a'),
+                                         search_cases::Spread("abcdabcdabcdabcdabcdabcdabcdabc")};
+    std::mt19937 random(7);
+    for (const char *letters : {"ab", "ab ", "abc", "abcdefghij"}) {
+        for (int length : {3, 15, 29, 32, LONGEST})
+            patterns.push_back(RandomBytes(random, letters, static_cast<int>(strlen(letters)), length));
+    }
+    for (const std::string &pattern : patterns) {
+        SearchPlan plan;
+        PlanSearch(pattern.c_str(), SEARCH_LEVEL_PORTABLE, plan);
+        BuildShiftCover(plan);
+        const int m = static_cast<int>(pattern.size());
+        std::vector<int> offsets = {plan.pattern.rarest, plan.pattern.other};
+        offsets.insert(offsets.end(), plan.cover, plan.cover + plan.coverCount);
+        for (int d = 1; d < m && plan.coverCount < WIDE_FILTER_OFFSETS - 2; d++) {
+            bool some = false, told = false;
+            for (int q = 0; q + d < m; q++)
+                some = some || pattern[q] != pattern[q + d];
+            for (int q : offsets)
+                told = told || (q + d < m && pattern[q] != pattern[q + d]);
+            EXPECT_EQ(some, told) << "pattern \"" << pattern << "\", shift " << d << ": told apart by "
+                                  << (some ? "some offset" : "none") << ", by the filter " << (told ? "yes" : "no");
+        }
+    }
 }
 
 // Each test runs once per kernel the processor has, every search of it capped at that kernel.

@@ -526,6 +526,7 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
     const ValueSet<Lanes> set(plan);
     const int m = plan.pattern.length;
     int handed = 0;         // bytes searched by shift-or
+    int visited = 0;        // bytes the pattern does not hold, each a turn of the loop below
     int foreign = from - 1; // the last byte the pattern does not hold, or the byte before from
     int position = from;
     const int stop = length - GAP_SPAN; // the last span lies within the bytes
@@ -537,10 +538,11 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
         }
         // A stretch that runs on and on (data made of the pattern's values alone) would go to
         // shift-or whole in the end: once it alone outruns the budget, shift-or takes it now.
-        if (OverBudget(GAP_BUDGET, handed + (position - foreign - 1), position - from))
+        if (OverBudget(GAP_BUDGET, handed + visited * GAP_FOREIGN_UNITS + (position - foreign - 1), position - from))
             return {-1, foreign + 1, 0};
         for (uint32_t outside = set.OutsideSpan(text + position); outside != 0; outside &= outside - 1) {
             const int at = position + LowestBit(outside);
+            visited++;
             if (at - foreign > m) {
                 const int found = SearchStretch<Lanes>(text, foreign + 1, at, plan);
                 if (found >= 0)

@@ -67,7 +67,8 @@ struct StageResult {
 
 // How much work a stage may do before the next takes over: an allowance, plus one unit per so many
 // bytes scanned. A unit is a survivor compared in full (at most the pattern's length in bytes), for
-// sampling a sample looked up among the pieces as well, or, for gap, a byte handed to shift-or.
+// sampling a sample looked up among the pieces as well, or, for gap, a byte handed to shift-or
+// (and GAP_FOREIGN_UNITS for each byte outside the pattern's values it stops at).
 struct StageBudget {
     int allowance;
     int bytesPerUnit;
@@ -112,9 +113,14 @@ const StageBudget WIDE_BUDGET = {64, 256};
 // lowest survivor of each block on the way, uncharged, and stops only at blocks that hold two.
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
-// Gap is worth it only while most bytes lie outside the long stretches.
+// Gap is worth it only while most bytes lie outside the long stretches, and while the bytes the
+// pattern does not hold come seldom: each costs a turn of a loop with a branch no processor can
+// foretell, as much as shift-or over GAP_FOREIGN_UNITS bytes. Without that charge, runs of a
+// spread text's letter a little shorter than the text's own (the hunt's near-copies, length 17,
+// seed 158) kept gap at 1.1 ticks a byte, four times the floor.
 // Evidence: runs ends here, 0.51 / 0.54; on slipped it gives way to shift-or, 0.23 / 0.21.
 const StageBudget GAP_BUDGET = {4096, 2};
+const int GAP_FOREIGN_UNITS = 16;
 
 // The start of the first occurrence in text[0, length) of plan's pattern, no longer than length, or
 // -1; each updates plan.memory for the next chunk.

@@ -10,8 +10,8 @@
 //   other is looked up among the pattern's eight-byte pieces, and each piece it may be is compared;
 // - the rarest byte alone, a vector of starts per compare, while it is all but absent from the
 //   data, each survivor compared in full (this and the filters after it: a vector at a time, and
-//   once survivors come often, the lowest of each block on the way, so that near-copies of the
-//   pattern, which pass once a copy, cost a compare a block);
+//   once survivors come often, the lowest and highest of each block on the way, so that
+//   near-copies of the pattern, which pass once a copy, cost two compares a block);
 // - the rare pair (one byte for a pattern of one): the starts at which the pattern's two rarest
 //   bytes sit at their offsets, a vector of starts per compare, each survivor compared in full;
 // - the learning pair: the rarest byte and an offset at which survivors differed from the pattern,
@@ -64,6 +64,19 @@ inline int HighestBit(uint32_t bits)
 {
     assert(bits != 0);
     return 31 - __builtin_clz(bits);
+}
+
+// The highest set bit of a nonzero 64-bit word, without a branch on which half holds it.
+inline int HighestBit64(uint64_t bits)
+{
+    assert(bits != 0);
+    if (sizeof(void *) == 8)
+        return 63 - __builtin_clzll(bits);
+    const uint32_t high = static_cast<uint32_t>(bits >> 32);
+    const int inHigh = 32 + HighestBit(high | 1);
+    const int inLow = HighestBit(static_cast<uint32_t>(bits) | 1);
+    const int useHigh = -static_cast<int>(high != 0);
+    return (inHigh & useHigh) | (inLow & ~useHigh);
 }
 
 // Which entry of SearchPlan::pieces eight bytes fall in, given as their low and high four bytes.
@@ -245,14 +258,15 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
     return position;
 }
 
-// QuietUntil, with the lowest survivor of each block compared in full on the way, and the compare's
-// answer taken without a branch on whether the block held one: on data where a block seldom holds
-// two (near-copies of the pattern pass only where a copy starts), the scan runs on through them at
+// QuietUntil, with the lowest and the highest survivor of each block compared in full on the way,
+// and the compares' answers taken without a branch on whether the block held any: on data where a
+// block seldom holds three (near-copies of the pattern pass only where a copy starts, and a block
+// of 64 starts holds two starts of copies 33 bytes long or more), the scan runs on through them at
 // the blocks' pace, where stopping at each would cost a mispredicted branch and a restart. The
-// first position from position on, up to stop, whose block holds two survivors or more, or one
-// past stop; found is set to a lone survivor that is an occurrence, and the position is its
-// block's; lone counts the lone survivors passed. The bytes of a whole compare of every start up to
-// stop + BLOCK_BYTES - 1 must be readable.
+// first position from position on, up to stop, whose block holds three survivors or more, or one
+// past stop; found is set to a survivor so compared that is an occurrence, and the position is its
+// block's; lone counts the survivors so compared. The bytes of a whole compare of every start up
+// to stop + BLOCK_BYTES - 1 must be readable.
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
                                           int stop, const typename Lanes::Vector *compare,
@@ -272,16 +286,22 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 #pragma GCC unroll 4
         for (int v = 0; v < Lanes::BLOCK_BYTES; v += Lanes::VECTOR_BYTES)
             bits |= uint64_t(Lanes::Bits(Survivors<Lanes, OFFSETS>(at, position + v, wanted))) << v;
-        // With no survivor, the block's last start: compared all the same, its answer unused.
-        const int start = position + LowestBit64(bits | uint64_t(1) << (Lanes::BLOCK_BYTES - 1));
-        const bool occurrence = whole.AgreementAtOnce(text + start) == whole.length;
-        if (__builtin_expect(occurrence & (bits != 0), 0)) {
-            found = start;
+        const uint64_t beyondLowest = bits & (bits - 1);
+        const uint64_t beyondTwo = beyondLowest & (beyondLowest - 1);
+        // With no survivor, a start of the block all the same, its answer unused.
+        const int lowest = position + LowestBit64(bits | uint64_t(1) << (Lanes::BLOCK_BYTES - 1));
+        const int highest = position + HighestBit64(bits | 1);
+        const bool lowestFound = (whole.AgreementAtOnce(text + lowest) == whole.length) & (bits != 0);
+        // The highest counts only as the second of two: with more, one between may come first.
+        const bool highestFound = (whole.AgreementAtOnce(text + highest) == whole.length) & (beyondLowest != 0) &
+                                  (beyondTwo == 0);
+        if (__builtin_expect(lowestFound | highestFound, 0)) {
+            found = lowestFound ? lowest : highest;
             break;
         }
-        if ((bits & (bits - 1)) != 0)
+        if (beyondTwo != 0)
             break;
-        passed += bits != 0;
+        passed += (bits != 0) + (beyondLowest != 0);
     }
     lone += passed;
     return position;
@@ -461,14 +481,6 @@ template <typename Lanes> inline int SearchStretch(const unsigned char *text, in
             return start;
     }
     return -1;
-}
-
-// The highest set bit of a nonzero 64-bit word.
-inline int HighestBit64(uint64_t bits)
-{
-    assert(bits != 0);
-    const uint32_t high = static_cast<uint32_t>(bits >> 32);
-    return high != 0 ? 32 + HighestBit(high) : HighestBit(static_cast<uint32_t>(bits));
 }
 
 static_assert(SEARCH_PATTERN_LONGEST <= 2 * GAP_SPAN, "a stretch long enough reaches back at most two spans");

@@ -10,7 +10,7 @@
 // every SEARCH_RETRY_CHUNKS chunks the search begins at the cheapest again, in case the data changed.
 // Why the work outside the budgets is linear too:
 // - a filter's scan does a fixed number of compares a block of starts; where it compares the
-//   lowest survivor of each block on the way (LONE_SURVIVOR_BYTES), that is a fixed number more,
+//   lowest and highest survivor of each block on the way (LONE_SURVIVOR_BYTES), that is two more,
 //   uncharged, and only the survivors it stops at are charged;
 // - a survivor compared in full reads at most the pattern's length, or a vector or two;
 // - the AVX2 floor reads each byte from at most two of its stripes and codes it once for each;
@@ -110,7 +110,8 @@ const StageBudget SAMPLING_BUDGET = {16, 64};
 const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
 const StageBudget WIDE_BUDGET = {64, 256};
 // Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
-// lowest survivor of each block on the way, uncharged, and stops only at blocks that hold two.
+// lowest and highest survivor of each block on the way, uncharged, and stops only at blocks that
+// hold three or more.
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
 // Gap is worth it only while most bytes lie outside the long stretches, and while the bytes the

@@ -14,6 +14,7 @@ namespace {
 // The lowest set bit of a nonzero 64-bit word, without a branch on which half holds it.
 inline int LowestBit64(uint64_t bits)
 {
+    assert(bits != 0);
     if (sizeof(void *) == 8) {
         uint64_t at;
         __asm__("rep bsf %1, %0" : "=r"(at) : "rm"(bits) : "cc");

@@ -184,7 +184,8 @@ struct PlanSampler {
 //           or the bytes every piece holds)
 //       for each piece o of the pattern the sample hashes to, the last piece first
 //           compare the text at s - o in full: found, return it; else survivors++
-//       if survivors > allowance + (s - from) / bytesPerUnit: give way at s + 1
+//       looked++
+//       if survivors + looked > allowance + (s - from) / bytesPerUnit: give way at s + 1
 template <typename Sampler>
 StageResult SampleWith(const Sampler &sampler, const unsigned char *text, int from, int length, const SearchPlan &plan)
 {
@@ -311,7 +312,11 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 // the compare vectors are made afresh.
 //
 //   for each vector of starts p from from on, while the vector's starts are all starts
-//       skip whole blocks while no start of them has the wanted bytes at every offset (QuietUntil)
+//       if survivors, charged or passed, came one every LONE_SURVIVOR_BYTES or more often:
+//           skip whole blocks while none holds three survivors, comparing the lowest and highest
+//           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
+//       else skip whole blocks while no start of them has the wanted bytes at every offset
+//           (QuietUntil)
 //       for each start of the vector at p that has them, lowest first
 //           compare it in full: found, return it; else survivors++
 //           if survivors > allowance + (p - from) / bytesPerUnit: give way at start + 1
@@ -524,9 +529,10 @@ __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const 
 //   foreign = from - 1                the last byte seen that the pattern does not hold
 //   for each span of GAP_SPAN bytes from from on
 //       for a pattern of a span or more, skip to the first span a long enough stretch ends in
-//       if handed and the stretch that runs on (foreign + 1 up to the span) outrun the budget:
-//           give way at foreign + 1, to shift-or
+//       if handed, the visits (GAP_FOREIGN_UNITS each) and the stretch that runs on (foreign + 1
+//       up to the span) outrun the budget: give way at foreign + 1, to shift-or
 //       for each byte at of the span the pattern does not hold
+//           visited++
 //           if at - foreign - 1 >= m: search the stretch foreign + 1..at (compare each start, or
 //               shift-or): found, return it; handed += its length
 //               if handed > allowance + (at - from) / bytesPerUnit: give way at at + 1

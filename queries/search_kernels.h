@@ -99,10 +99,12 @@ const StageBudget RARE_PAIR_BUDGET = {16, 256};
 const StageBudget PORTABLE_PAIR_BUDGET = {16, 16};
 // Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one. On
 // data of the pattern's own bytes every sample is looked up, one every length - 7 bytes, and
-// sampling gives way even where the lookups find no piece.
+// sampling gives way even where the lookups find no piece: a lookup costs a stop of the sampler,
+// as a filter's survivor does (RARE_PAIR_BUDGET). At one every 64 bytes, random spaces and a's
+// (the hunt's letters-1, length 23) kept sampling at 4.6 GB/s in memory, the floor at 5.8.
 // Evidence: text and utf16 with the 41-byte text, 0.87 / 0.89 and 0.88 / 0.88; random3, whose
 // chunks also end here, 0.76 / 0.77.
-const StageBudget SAMPLING_BUDGET = {16, 64};
+const StageBudget SAMPLING_BUDGET = {16, 256};
 // The learning pair is as cheap as the rare pair: it only helps when one byte tells the data from
 // the pattern, and random data over few letters needs several, which the wide filter has. Its
 // value and the wide filter's: as the rare pair's. Evidence: period4 ends here, 0.83 / 0.82 at

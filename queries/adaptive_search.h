@@ -21,7 +21,7 @@
 // - gap, for patterns of at most three byte values: only the stretches made of those values and at
 //   least the pattern's length long can hold it, and only they are searched, by shift-or;
 // - shift-or over the rest, bit-parallel: the floor, which never gives up; the kernel's Lanes
-//   says how (four bytes a step, or in the AVX2 kernel four stripes at once).
+//   says how (in the SSE2 kernel two stripes of the bytes at once, in the AVX2 kernel four).
 //
 // What a kernel's Lanes gives:
 // - Vector, a vector register, of VECTOR_BYTES bytes; BLOCK_BYTES, the starts the filters test

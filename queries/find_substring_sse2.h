@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "adaptive_search.h"
+#include "striped_shift_or_sse2.h"
 
 namespace {
 
@@ -152,6 +153,11 @@ struct Sse2Lanes : Sse2Words {
     static int NextSpread(const unsigned char *text, int s, int stop, int step)
     {
         return NextSpreadScalar(text, s, stop, step);
+    }
+    // The floor, two stripes at once; the 64-bit words' shift-or takes what the stripes leave.
+    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
+    {
+        return TwoStripeShiftOr(text, start, length, plan, Sse2Words::ShiftOr);
     }
 };
 

@@ -13,7 +13,8 @@
 //   lowest and highest survivor of each block on the way (LONE_SURVIVOR_BYTES), that is two more,
 //   uncharged, and only the survivors it stops at are charged;
 // - a survivor compared in full reads at most the pattern's length, or a vector or two;
-// - the AVX2 floor reads each byte from at most two of its stripes and codes it once for each;
+// - the vector kernels' floors read each byte from at most two of their stripes (the AVX2 one
+//   codes it once for each);
 //   where a stripe sees an occurrence end, shift-or in a register searches from the first ending
 //   not yet ruled out, once, since the search then returns.
 //

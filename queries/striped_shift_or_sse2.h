@@ -1,0 +1,72 @@
+// Shift-or over two stripes of the bytes at once, one to each 64-bit lane of an SSE2 register: the
+// SSE2 kernel's floor, included by find_substring_sse2.h. SSE2 has no byte shuffle to turn bytes
+// into codes, so its steps take the masks of single bytes (SearchPlan::masks), four a stripe a
+// step, as ShiftOrInRegister does for one; two stripes share the shifts, the ors and the test.
+//
+//   split the starts into two stripes, the second read from the pattern's length less one byte
+//     before its first end, so that each finds every occurrence ending in it
+//   per step of four bytes in each stripe: state = state << 4 | the four bytes' masks, shifted
+//   where a lane's bits m - 1 to m + 2 show an ending: shift-or over the bytes from the first
+//     ending not yet ruled out, which finds the earliest
+//   what the stripes leave at the end: shift-or in a register
+// Linear: every byte is read by at most two stripes.
+#ifndef QZSETUP_STRIPED_SHIFT_OR_SSE2_H
+#define QZSETUP_STRIPED_SHIFT_OR_SSE2_H
+
+#include <emmintrin.h>
+#include <stdint.h>
+
+#include "shift_or.h"
+
+namespace {
+
+const int SSE2_STRIPE_STEP = 4; // bytes each stripe reads a step
+// Fewer steps than this a stripe, and the stripes' start costs more than they save.
+const int SSE2_STRIPE_STEPS_FEWEST = 128;
+
+// The masks of the bytes at a and b, one to a lane.
+inline __m128i MasksOf(const uint64_t *masks, unsigned char a, unsigned char b)
+{
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[a]))),
+                                         reinterpret_cast<const double *>(&masks[b])));
+}
+
+// Shift-or over text[from, length), as ShiftOr: the start of the first occurrence that begins at
+// from or later, or -1. The masks are built here the first time.
+template <typename Tail>
+int TwoStripeShiftOr(const unsigned char *text, int from, int length, SearchPlan &plan, Tail tail)
+{
+    const int m = plan.pattern.length;
+    const int steps = (length - from + (m - 1)) / (2 * SSE2_STRIPE_STEP);
+    if (steps < SSE2_STRIPE_STEPS_FEWEST)
+        return tail(text, from, length, plan);
+    ReadyShiftOrMasks(plan);
+    const int span = steps * SSE2_STRIPE_STEP; // the bytes each stripe reads
+    const int advance = span - (m - 1);        // from the first stripe's first byte to the second's
+    const unsigned char *first = text + from;
+    const unsigned char *second = first + advance;
+    const uint64_t *masks = plan.masks;
+    // Bits m - 1 to m + 2 of each lane: one of them clear where an occurrence ended in the step.
+    const __m128i endings = _mm_set1_epi64x(static_cast<long long>(uint64_t(15) << (m - 1)));
+    __m128i state = _mm_set1_epi8(-1);
+    for (int j = 0; j < span; j += SSE2_STRIPE_STEP) {
+        const __m128i m0 = MasksOf(masks, first[j], second[j]);
+        const __m128i m1 = MasksOf(masks, first[j + 1], second[j + 1]);
+        const __m128i m2 = MasksOf(masks, first[j + 2], second[j + 2]);
+        const __m128i m3 = MasksOf(masks, first[j + 3], second[j + 3]);
+        const __m128i step = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(m0, 3), _mm_slli_epi64(m1, 2)),
+                                          _mm_or_si128(_mm_slli_epi64(m2, 1), m3));
+        state = _mm_or_si128(_mm_slli_epi64(state, 4), step);
+        if (__builtin_expect(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(state, endings), endings)) != 0xFFFF, 0)) {
+            // Every ending of the first stripe before this step is ruled out, and one of some
+            // stripe lies in it: shift-or finds the earliest from there on.
+            const int begin = from + j - (m - 1);
+            return tail(text, begin > from ? begin : from, length, plan);
+        }
+    }
+    return tail(text, from + advance + span - (m - 1), length, plan);
+}
+
+} // namespace
+
+#endif

@@ -62,7 +62,6 @@ void BuildSamplePieces(SearchPlan &plan)
     plan.piecesBuilt = true;
 }
 
-
 void BuildShiftCover(SearchPlan &plan)
 {
     const SearchPattern &pattern = plan.pattern;

@@ -17,7 +17,8 @@
 // - the learning pair: the rarest byte and an offset at which survivors differed from the pattern,
 //   learnt afresh from each survivor, so periodic data that agrees with the pattern at the filtered
 //   bytes soon stops passing;
-// - the wide filter: eight offsets, six of them learnt the same way;
+// - the wide filter: eight offsets, the two rare bytes and those at which the pattern disagrees
+//   with itself moved by each shift kept, the others learnt the same way;
 // - gap, for patterns of at most three byte values: only the stretches made of those values and at
 //   least the pattern's length long can hold it, and only they are searched, by shift-or;
 // - shift-or over the rest, bit-parallel: the floor, which never gives up; the kernel's Lanes
@@ -338,7 +339,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
     bool learnt = true;
     const PatternVectors<Lanes> whole(pattern);
     const int lastWhole = last + pattern.length - whole.Reach(); // the last start compared by vectors
-    const int lastLone = lastWhole - (Lanes::BLOCK_BYTES - 1);         // the last block QuietOrLone takes
+    const int lastLone = lastWhole - (Lanes::BLOCK_BYTES - 1);   // the last block QuietOrLone takes
     // A vector of starts at a time while all can begin an occurrence, so no load passes the last
     // byte; a block of several vectors at a time while none survives, the usual case; once
     // survivors come often, a block at a time through those that hold one.
@@ -634,9 +635,9 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
         case STAGE_WIDE: {
             if (m == 1)
                 continue;
-            // Both rare bytes stay; the offsets that tell the pattern from itself moved by each
-            // shift, then what the pair learnt last and where the last survivor differed, lead the
-            // learning offsets: near-copies of the pattern then pass only where a copy starts.
+            // Both rare bytes stay, and so do the offsets that tell the pattern from itself moved
+            // by each shift, so that near-copies of it pass only where a copy starts; what the pair
+            // learnt last and where the last survivor differed lead the learning offsets.
             if (!plan.coverBuilt)
                 BuildShiftCover(plan);
             Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount, WIDE_BUDGET};

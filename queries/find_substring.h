@@ -70,9 +70,9 @@ struct SearchPlan {
     uint64_t pieces[1 << SAMPLE_HASH_BITS];
     uint32_t sameMask[2][2];
     uint32_t sameValue[2][2];
-    // The wide filter's first learning offsets: at each, the pattern moved by some shift shorter
-    // than itself disagrees with itself where the two rare bytes do not tell that shift apart;
-    // coverCount of them.
+    // The wide filter's offsets after the two rare bytes, which it keeps: at each, the pattern
+    // moved by some shift shorter than itself disagrees with itself where the rare bytes do not
+    // tell that shift apart; coverCount of them.
     int cover[WIDE_FILTER_OFFSETS - 2];
     int coverCount;
     // Shift-or over codes: codes[b] is 0 for a byte the pattern lacks, else b's place among the

@@ -14,9 +14,8 @@
 //   uncharged, and only the survivors it stops at are charged;
 // - a survivor compared in full reads at most the pattern's length, or a vector or two;
 // - the vector kernels' floors read each byte from at most two of their stripes (the AVX2 one
-//   codes it once for each);
-//   where a stripe sees an occurrence end, shift-or in a register searches from the first ending
-//   not yet ruled out, once, since the search then returns.
+//   codes it once for each); where a stripe sees an occurrence end, shift-or in a register
+//   searches from the first ending not yet ruled out, once, since the search then returns.
 //
 //   stage = FirstStage(memory)    the stage the chunk before ended in, now and then the cheapest
 //   from = 0

@@ -77,6 +77,7 @@ inline __m256i PairStep(const uint64_t *pairMasks, const uint16_t (*pairs)[STRIP
 // from or later, or -1. The tables are built here the first time.
 template <typename Tail> int StripedShiftOr(const unsigned char *text, int from, int length, SearchPlan &plan, Tail tail)
 {
+    assert(0 <= from && from <= length);
     const int m = plan.pattern.length;
     const int steps = (length - from + (STRIPES - 1) * (m - 1)) / (STRIPES * STRIPE_STEP) /
                       (STRIPE_CODED / STRIPE_STEP) * (STRIPE_CODED / STRIPE_STEP);

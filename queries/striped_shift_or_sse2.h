@@ -36,6 +36,7 @@ inline __m128i MasksOf(const uint64_t *masks, unsigned char a, unsigned char b)
 template <typename Tail>
 int TwoStripeShiftOr(const unsigned char *text, int from, int length, SearchPlan &plan, Tail tail)
 {
+    assert(0 <= from && from <= length);
     const int m = plan.pattern.length;
     const int steps = (length - from + (m - 1)) / (2 * SSE2_STRIPE_STEP);
     if (steps < SSE2_STRIPE_STEPS_FEWEST)

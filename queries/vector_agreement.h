@@ -32,10 +32,9 @@ template <typename Lanes> struct PatternVectors {
     typename Lanes::Vector bytes[MOST];
     int count;  // vectors the pattern takes
     int length; // the pattern's
-    const unsigned char *pattern;
 
     explicit PatternVectors(const SearchPattern &from)
-        : count((from.length + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES), length(from.length), pattern(from.bytes)
+        : count((from.length + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES), length(from.length)
     {
         unsigned char padded[MOST * Lanes::VECTOR_BYTES] = {};
         for (int q = 0; q < length; q++)

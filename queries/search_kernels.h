@@ -107,10 +107,13 @@ const StageBudget PORTABLE_PAIR_BUDGET = {16, 16};
 const StageBudget SAMPLING_BUDGET = {16, 256};
 // The learning pair is as cheap as the rare pair: it only helps when one byte tells the data from
 // the pattern, and random data over few letters needs several, which the wide filter has. Its
-// value and the wide filter's: as the rare pair's. Evidence: period4 ends here, 0.83 / 0.82 at
-// 128 bytes a survivor; the search tests' random a, b and space end in the wide filter.
+// value: as the rare pair's. Evidence: period4 ends here, 0.83 / 0.82 at 128 bytes a survivor.
 const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
-const StageBudget WIDE_BUDGET = {64, 256};
+// The wide filter's scan alone costs half what the SSE2 floor does: it is worth it only where its
+// survivors are rarer still. Evidence: at one per 256 bytes, random a's and spaces (the hunt's
+// letters-1, length 59) kept it at 2.8 GB/s (SSE2) and 3.3 (AVX2) in memory, against 4.0 and 5.2
+// at one per 1024; no bench row ends here, the search tests' random a, b and space do.
+const StageBudget WIDE_BUDGET = {64, 1024};
 // Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
 // lowest and highest survivor of each block on the way, uncharged, and stops only at blocks that
 // hold three or more.

@@ -348,8 +348,9 @@ TEST_P(SearchDifferential, RunsBrokenAtRandomPlaces)
 
 // Copies of the pattern each with one byte changed, so that the filters pass about one start a
 // copy and each survivor agrees with the pattern far into it: the filters then compare the lowest
-// survivor of each block on the way. The pattern itself planted among them, searched from every
-// offset before it, and as the data's end.
+// and highest survivor of each block on the way, one or two a block as the pattern is long or
+// short. The pattern itself planted among them, searched from every offset before it, and as the
+// data's end.
 TEST_P(SearchDifferential, NearCopiesOfThePattern)
 {
     const int lengths[] = {2, 3, 9, 29, 31, 32, 33, 47, LONGEST};
@@ -400,27 +401,31 @@ TEST_P(SearchDifferential, EveryOffsetWhereSamplingGivesWay)
 // Shift-or from the first byte of data longer than a thousand bytes, with an occurrence at every
 // place in turn, alone and with another at the end: the floor may search several parts of the
 // bytes side by side, and must find the earliest whichever part sees one first, at each part's
-// first and last possible ending and in the bytes two parts share.
+// first and last possible ending and in the bytes two parts share; over filler with NULs too.
 TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
 {
     const int lengths[] = {1, 2, 29, 30, 31, 32, LONGEST};
+    // The fillers lack the pattern's last byte, and agree with its head often.
+    const std::string fillers[] = {"ab", std::string("abababa\0", 8)};
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
-        // The filler lacks the pattern's last byte, and agrees with its head often.
         const std::string pattern = RandomBytes(random, "ab", 2, length - 1) + "c";
         const int size = 1200 + 2 * length;
-        const std::string filler = RandomBytes(random, "ab", 2, size);
-        for (int at = 0; at + length <= size; at++) {
-            for (bool another : {false, true}) {
-                std::string data = filler;
-                if (another)
-                    data.replace(size - length, length, pattern);
-                data.replace(at, length, pattern);
-                const char *bytes = guarded.Place(data);
-                const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR);
-                ASSERT_EQ(at, found == nullptr ? -1 : static_cast<int>(found - bytes))
-                    << "pattern \"" << pattern << "\" at " << at << (another ? ", another at the end" : "");
+        for (const std::string &letters : fillers) {
+            const std::string filler = RandomBytes(random, letters.data(), static_cast<int>(letters.size()), size);
+            for (int at = 0; at + length <= size; at++) {
+                for (bool another : {false, true}) {
+                    std::string data = filler;
+                    if (another)
+                        data.replace(size - length, length, pattern);
+                    data.replace(at, length, pattern);
+                    const char *bytes = guarded.Place(data);
+                    const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR);
+                    ASSERT_EQ(at, found == nullptr ? -1 : static_cast<int>(found - bytes))
+                        << "pattern \"" << pattern << "\" at " << at << " in \"" << Printable(letters) << "\""
+                        << (another ? ", another at the end" : "");
+                }
             }
         }
     }

@@ -27,6 +27,7 @@
 // What a kernel's Lanes gives:
 // - Vector, a vector register, of VECTOR_BYTES bytes; BLOCK_BYTES, the starts the filters test
 //   before they look for a survivor among them; ALL_BITS, a bit for each byte of a Vector;
+//   COMPARES_LONE, whether the filters compare lone survivors on the way (QuietOrLone);
 // - Load (unaligned), Splat (a byte in every lane), Equal (0xFF in each lane where two vectors
 //   agree), And, Or, and Bits (bit i set where lane i is 0xFF);
 // - NextSpread, sampling's first test for a spread text over the samples from s on;
@@ -352,14 +353,17 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
             }
             learnt = false;
         }
+        // The rarest byte alone gives way long before its survivors come that often.
         const int met = survivors + passed; // charged or not
-        const bool lone = position <= lastLone && met >= LONE_SURVIVORS_FEWEST &&
-                          met * LONE_SURVIVOR_BYTES > position - from;
-        if (lone) {
-            int found = -1;
-            position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
-            if (found >= 0)
-                return {found, -1, 0};
+        const bool lone = Lanes::COMPARES_LONE && OFFSETS > 1 && position <= lastLone &&
+                          met >= LONE_SURVIVORS_FEWEST && met * LONE_SURVIVOR_BYTES > position - from;
+        if constexpr (Lanes::COMPARES_LONE && OFFSETS > 1) {
+            if (lone) {
+                int found = -1;
+                position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
+                if (found >= 0)
+                    return {found, -1, 0};
+            }
         }
         if (!lone || position > lastLone)
             position = QuietUntil<Lanes, OFFSETS>(at, position, last - (Lanes::BLOCK_BYTES - 1), wanted);

@@ -40,6 +40,7 @@ struct Avx2Lanes : Sse2Words {
     static const int VECTOR_BYTES = 32;
     static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
     static const uint32_t ALL_BITS = 0xFFFFFFFFu;
+    static const bool COMPARES_LONE = true;
     static Vector Load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
     static Vector Splat(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
     static Vector Equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
@@ -53,7 +54,7 @@ struct Avx2Lanes : Sse2Words {
     // The floor, four stripes at once; the 64-bit words' shift-or takes what the stripes leave.
     static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
     {
-        return StripedShiftOr(text, start, length, plan, Sse2Words::ShiftOr);
+        return StripedShiftOr(text, start, length, plan, ShiftOrSse2);
     }
 };
 

@@ -144,6 +144,9 @@ struct Sse2Lanes : Sse2Words {
     static const int VECTOR_BYTES = 16;
     static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
     static const uint32_t ALL_BITS = 0xFFFF;
+    // Not here: four vectors a block make the scan too dear beside this kernel's floor, which
+    // near-copies are left to, and the code too long for the DLL.
+    static const bool COMPARES_LONE = false;
     static Vector Load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
     static Vector Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
@@ -157,7 +160,7 @@ struct Sse2Lanes : Sse2Words {
     // The floor, two stripes at once; the 64-bit words' shift-or takes what the stripes leave.
     static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
     {
-        return TwoStripeShiftOr(text, start, length, plan, Sse2Words::ShiftOr);
+        return TwoStripeShiftOr(text, start, length, plan, ShiftOrSse2);
     }
 };
 

@@ -39,6 +39,7 @@ struct ByteCoder {
 
     explicit ByteCoder(const SearchPlan &plan) : count(0)
     {
+#pragma GCC unroll 1
         for (int high = 0; high < 16; high++) {
             if ((plan.highNibbles >> high & 1) == 0)
                 continue;
@@ -54,6 +55,7 @@ struct ByteCoder {
         const __m256i low = _mm256_and_si256(bytes, nibble);
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
         __m256i code = _mm256_setzero_si256();
+#pragma GCC unroll 1
         for (int i = 0; i < count; i++)
             code = _mm256_or_si256(code, _mm256_and_si256(_mm256_shuffle_epi8(codes[i], low),
                                                           _mm256_cmpeq_epi8(high, highs[i])));

@@ -33,7 +33,8 @@ template <typename Lanes> struct PatternVectors {
     int count;  // vectors the pattern takes
     int length; // the pattern's
 
-    explicit PatternVectors(const SearchPattern &from)
+    // Out of line, as the compare below: one copy serves every filter of the kernel.
+    __attribute__((noinline)) explicit PatternVectors(const SearchPattern &from)
         : count((from.length + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES), length(from.length)
     {
         unsigned char padded[MOST * Lanes::VECTOR_BYTES] = {};
@@ -45,7 +46,7 @@ template <typename Lanes> struct PatternVectors {
     // The bytes from a start that a compare reads.
     int Reach() const { return count * Lanes::VECTOR_BYTES; }
     // Agreement (search_kernels.h) of the bytes at at, of which Reach() must be readable.
-    int Agreement(const unsigned char *at) const
+    __attribute__((noinline)) int Agreement(const unsigned char *at) const
     {
         for (int v = 0; v < count; v++) {
             const uint32_t differ =

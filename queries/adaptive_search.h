@@ -9,9 +9,10 @@
 //   a sample whose bytes differ where every piece of the pattern agrees is passed over at once, any
 //   other is looked up among the pattern's eight-byte pieces, and each piece it may be is compared;
 // - the rarest byte alone, a vector of starts per compare, while it is all but absent from the
-//   data, each survivor compared in full (this and the filters after it: a vector at a time, and
-//   once survivors come often, the lowest and highest of each block on the way, so that
-//   near-copies of the pattern, which pass once a copy, cost two compares a block);
+//   data, each survivor compared in full (this and the filters after it: a vector at a time; the
+//   pair and wide filters of the AVX2 kernel, once survivors come often, the lowest and highest of
+//   each block on the way, so that near-copies of the pattern, which pass once a copy, cost two
+//   compares a block);
 // - the rare pair (one byte for a pattern of one): the starts at which the pattern's two rarest
 //   bytes sit at their offsets, a vector of starts per compare, each survivor compared in full;
 // - the learning pair: the rarest byte and an offset at which survivors differed from the pattern,
@@ -314,7 +315,8 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 // the compare vectors are made afresh.
 //
 //   for each vector of starts p from from on, while the vector's starts are all starts
-//       if survivors, charged or passed, came one every LONE_SURVIVOR_BYTES or more often:
+//       if the kernel compares lone survivors, the filter has two offsets or more, and survivors,
+//       charged or passed, came one every LONE_SURVIVOR_BYTES or more often:
 //           skip whole blocks while none holds three survivors, comparing the lowest and highest
 //           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
 //       else skip whole blocks while no start of them has the wanted bytes at every offset

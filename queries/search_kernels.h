@@ -116,7 +116,7 @@ const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
 const StageBudget WIDE_BUDGET = {64, 1024};
 // Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
 // lowest and highest survivor of each block on the way, uncharged, and stops only at blocks that
-// hold three or more.
+// hold three or more (the AVX2 kernel's filters of two offsets or more).
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
 // Gap is worth it only while most bytes lie outside the long stretches, and while the bytes the

@@ -347,9 +347,9 @@ TEST_P(SearchDifferential, RunsBrokenAtRandomPlaces)
 }
 
 // Copies of the pattern each with one byte changed, so that the filters pass about one start a
-// copy and each survivor agrees with the pattern far into it: the filters then compare the lowest
-// and highest survivor of each block on the way, one or two a block as the pattern is long or
-// short. The pattern itself planted among them, searched from every offset before it, and as the
+// copy and each survivor agrees with the pattern far into it: the AVX2 kernel's filters then
+// compare the lowest and highest survivor of each block on the way, one or two a block as the
+// pattern is long or short. The pattern itself planted among them, searched from every offset before it, and as the
 // data's end.
 TEST_P(SearchDifferential, NearCopiesOfThePattern)
 {

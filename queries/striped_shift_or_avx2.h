@@ -17,6 +17,7 @@
 #ifndef QZSETUP_STRIPED_SHIFT_OR_AVX2_H
 #define QZSETUP_STRIPED_SHIFT_OR_AVX2_H
 
+#include <assert.h>
 #include <immintrin.h>
 #include <stdint.h>
 

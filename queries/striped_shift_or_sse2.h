@@ -13,6 +13,7 @@
 #ifndef QZSETUP_STRIPED_SHIFT_OR_SSE2_H
 #define QZSETUP_STRIPED_SHIFT_OR_SSE2_H
 
+#include <assert.h>
 #include <emmintrin.h>
 #include <stdint.h>
 

@@ -1,9 +1,9 @@
 // The search kernel for every i686 processor, built without vector instructions like the rest of
 // the library. A filter on the pattern's two rarest bytes tests four starts at a time in 32-bit
 // words and compares each survivor in full; once survivors outnumber its budget (data of few
-// distinct bytes), the rest is searched bit-parallel (shift-or, in general registers: four bytes a
-// step, but one a step for a pattern of 30 bytes or more in 32-bit code), and so are the chunks
-// after it until the next retry. Both stages are linear in the bytes they scan.
+// distinct bytes), the rest is searched bit-parallel (shift-or in general registers, four bytes a
+// step: for a pattern of 30 bytes or more in 32-bit code, over codes of pairs of bytes), and so are
+// the chunks after it until the next retry. Both stages are linear in the bytes they scan.
 #include <stdint.h>
 
 #include "search_kernels.h"

@@ -13,7 +13,7 @@ void BuildShiftOrMasks(SearchPlan &plan)
     plan.masksBuilt = true;
 }
 
-void BuildCodePairs(SearchPlan &plan)
+void BuildCodePairs(SearchPlan &plan, int firstBit)
 {
     ReadyShiftOrMasks(plan);
     const SearchPattern &pattern = plan.pattern;
@@ -33,7 +33,7 @@ void BuildCodePairs(SearchPlan &plan)
     }
     for (int a = 0; a < plan.codeCount; a++) {
         for (int b = 0; b < plan.codeCount; b++)
-            plan.pairMasks[a * plan.codeCount + b] = codeMasks[a] << 1 | codeMasks[b];
+            plan.pairMasks[a * plan.codeCount + b] = (codeMasks[a] << 1 | codeMasks[b]) << firstBit;
     }
     plan.pairsBuilt = true;
 }

@@ -1,7 +1,8 @@
 // Shift-or, the floor every kernel ends in: bit-parallel, it never gives up, and it reads each byte
 // once. Its masks are built once a call, the first time a chunk needs them; its steps take four
-// bytes at a time. The steps in general registers are here; the vector kernels' 32-bit code keeps
-// its 64-bit state in a vector register instead (find_substring_sse2.h), with the same steps.
+// bytes at a time. The steps in general registers are here, over masks or, for a 64-bit state in
+// 32-bit code, over codes of pairs of bytes; the vector kernels' 32-bit code keeps its 64-bit
+// state in a vector register instead (find_substring_sse2.h), with the steps over masks.
 // Everything but the masks' builder has internal linkage, so each kernel keeps its own copy, built
 // with its own instructions.
 #ifndef QZSETUP_SHIFT_OR_H
@@ -16,9 +17,11 @@
 // the pattern's length up is clear. Built for the i686 floor (shift_or.cpp), for every kernel.
 void BuildShiftOrMasks(SearchPlan &plan);
 
-// Fills plan's codes, codeCount, highNibbles and pairMasks for the AVX2 kernel's floor
-// (striped_shift_or_avx2.h), and the masks first where they are not yet built.
-void BuildCodePairs(SearchPlan &plan);
+// Fills plan's codes, codeCount, highNibbles and pairMasks, with the pattern's first byte at bit
+// firstBit of each step and every bit below it clear, and the masks first where they are not yet
+// built: for the AVX2 kernel's floor (striped_shift_or_avx2.h, at bit 0) and the portable one's
+// in 32-bit code (ShiftOrOverCodePairs, at the top of the state).
+void BuildCodePairs(SearchPlan &plan, int firstBit);
 
 namespace {
 
@@ -46,7 +49,8 @@ inline int EarliestEnded(unsigned ended, int j, int m)
 // step of four bytes, bits length - 1 to length + 2 tell whether an occurrence ended at each of
 // them. The four masks combine apart from the state, which waits on two operations every four bytes
 // rather than two every byte. A pattern of up to 29 bytes can keep its state in one 32-bit
-// register. The masks must be built.
+// register; a 64-bit state is for 64-bit code, where its shifts are single instructions. The masks
+// must be built.
 //
 //   state = all ones
 //   for each four bytes a, b, c, d from start on
@@ -62,10 +66,7 @@ inline int ShiftOrInRegister(const unsigned char *text, int start, int length, c
     const uint64_t *masks = plan.masks;
     State state = ~static_cast<State>(0);
     int j = start;
-    // A 64-bit state in 32-bit code takes pairs of instructions for every shift: there one byte a
-    // step is as quick.
-    const bool fourBytes = sizeof(State) <= sizeof(void *);
-    for (; fourBytes && j + 4 <= length; j += 4) {
+    for (; j + 4 <= length; j += 4) {
         const State step = static_cast<State>(masks[text[j]]) << 3 | static_cast<State>(masks[text[j + 1]]) << 2 |
                            static_cast<State>(masks[text[j + 2]]) << 1 | static_cast<State>(masks[text[j + 3]]);
         state = state << 4 | step;
@@ -81,14 +82,76 @@ inline int ShiftOrInRegister(const unsigned char *text, int start, int length, c
     return -1;
 }
 
+// Shift-or over codes in 32-bit code, for a pattern too long for a 32-bit state. The 64-bit state
+// lives in two 32-bit halves, low and high, and moves two bytes at a time: one lookup in the table
+// of code pairs gives both bytes' masks, already shifted apart, where two masks of their own would
+// take a 64-bit shift each. The high half takes the low half's top two bits itself, a shift and an
+// or beside the low half's chain, rather than through shld, whose latency would bound the loop.
+// The pattern's first byte is at bit firstBit, so that after two moves its last byte has landed
+// in the top four bits: bit 63 - d clear where an occurrence ended at the step's byte d, a compare
+// of the high half alone, once every four bytes. The bits below firstBit start clear and stay so,
+// as the bits a shift brings in are: a set one would climb into the pattern's bits and hide an
+// occurrence that starts within the first firstBit bytes.
+//
+//   low, high = all ones from bit firstBit up
+//   for each four bytes from start on, as two pairs a, b
+//       twice: step = pairMasks[codes[a] * codeCount + codes[b]]
+//              high = high << 2 | low >> 30 | step's high half;  low = low << 2 | step's low half
+//       if any of the top four bits of high is clear: an occurrence ended; return the earliest
+//   for each byte left: the 64-bit state moves one byte, with masks[byte] << firstBit; bit 60
+//   clear: it ended there
+inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length, SearchPlan &plan)
+{
+    assert(0 <= start && start <= length);
+    const int m = plan.pattern.length;
+    const int firstBit = 64 - 4 - m + 1;
+    assert(firstBit >= 0);
+    if (!plan.pairsBuilt)
+        BuildCodePairs(plan, firstBit);
+    const SearchPlan &tables = plan;
+    // Each first byte's row of the table, so that no multiply, nor the count of codes, takes a
+    // register in the loop: a 32-bit one has too few for the state, the bytes and the tables.
+    uint16_t rows[256];
+    for (int byte = 0; byte < 256; byte++)
+        rows[byte] = static_cast<uint16_t>(tables.codes[byte] * tables.codeCount);
+    const uint32_t noneEnded = 15u << 28;
+    const uint64_t fresh = ~static_cast<uint64_t>(0) << firstBit;
+    uint32_t low = static_cast<uint32_t>(fresh);
+    uint32_t high = static_cast<uint32_t>(fresh >> 32);
+    const unsigned char *at = text + start;
+    const unsigned char *const stop = at + ((length - start) & ~3);
+    for (; at != stop; at += 4) {
+        for (int pair = 0; pair < 4; pair += 2) {
+            const uint64_t step = tables.pairMasks[rows[at[pair]] + tables.codes[at[pair + 1]]];
+            high = (high << 2 | low >> 30) | static_cast<uint32_t>(step >> 32);
+            low = low << 2 | static_cast<uint32_t>(step);
+        }
+        if (high < noneEnded) {
+            int d = 0;
+            while ((high >> (31 - d) & 1) != 0)
+                d++;
+            return static_cast<int>(at - text) + d - m + 1;
+        }
+    }
+    int j = static_cast<int>(at - text);
+    uint64_t state = static_cast<uint64_t>(high) << 32 | low;
+    for (; j < length; j++) {
+        state = state << 1 | tables.masks[text[j]] << firstBit;
+        if ((state >> 60 & 1) == 0)
+            return j - m + 1;
+    }
+    return -1;
+}
+
 // Shift-or in the narrowest general register the state fits: 32 bits for a pattern of up to 29
-// bytes, four bytes a step; 64 bits for a longer one, four bytes a step in 64-bit code and one in
-// 32-bit code.
+// bytes; 64 bits for a longer one, in two halves over codes in 32-bit code. Four bytes a step.
 inline int ShiftOrInNarrowest(const unsigned char *text, int start, int length, SearchPlan &plan)
 {
     ReadyShiftOrMasks(plan);
     if (plan.pattern.length + 3 <= 32)
         return ShiftOrInRegister<uint32_t>(text, start, length, plan);
+    if (sizeof(void *) == 4)
+        return ShiftOrOverCodePairs(text, start, length, plan);
     return ShiftOrInRegister<uint64_t>(text, start, length, plan);
 }
 

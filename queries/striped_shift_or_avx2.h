@@ -87,7 +87,7 @@ template <typename Tail> int StripedShiftOr(const unsigned char *text, int from,
     if (steps < STRIPE_STEPS_FEWEST)
         return tail(text, from, length, plan);
     if (!plan.pairsBuilt)
-        BuildCodePairs(plan);
+        BuildCodePairs(plan, 0);
     const int span = steps * STRIPE_STEP; // the bytes each stripe reads
     const int advance = span - (m - 1);   // from one stripe's first byte to the next's
     const ByteCoder coder(plan);

@@ -402,29 +402,43 @@ TEST_P(SearchDifferential, EveryOffsetWhereSamplingGivesWay)
 // place in turn, alone and with another at the end: the floor may search several parts of the
 // bytes side by side, and must find the earliest whichever part sees one first, at each part's
 // first and last possible ending and in the bytes two parts share; over filler with NULs too.
+// Patterns of two letters, and of as many byte values as they have bytes, high ones among them
+// (the most codes a floor over codes tells apart), at the lengths where the state outgrows 32 bits.
 TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
 {
-    const int lengths[] = {1, 2, 29, 30, 31, 32, LONGEST};
-    // The fillers lack the pattern's last byte, and agree with its head often.
-    const std::string fillers[] = {"ab", std::string("abababa\0", 8)};
+    const int lengths[] = {1, 2, 29, 30, 31, 32, 33, LONGEST};
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
     for (int length : lengths) {
         std::mt19937 random(static_cast<unsigned>(length));
-        const std::string pattern = RandomBytes(random, "ab", 2, length - 1) + "c";
+        std::string distinct;
+        for (int q = 0; q + 1 < length; q++)
+            distinct += static_cast<char>(q % 2 == 0 ? 0x80 + q : 'd' + q);
+        // The fillers lack the pattern's last byte, and agree with its head often.
+        struct Kind {
+            std::string head;
+            std::string fillers[2];
+        };
+        const Kind kinds[] = {{RandomBytes(random, "ab", 2, length - 1), {"ab", std::string("abababa\0", 8)}},
+                              {distinct, {distinct, distinct + std::string(1, '\0')}}};
         const int size = 1200 + 2 * length;
-        for (const std::string &letters : fillers) {
-            const std::string filler = RandomBytes(random, letters.data(), static_cast<int>(letters.size()), size);
-            for (int at = 0; at + length <= size; at++) {
-                for (bool another : {false, true}) {
-                    std::string data = filler;
-                    if (another)
-                        data.replace(size - length, length, pattern);
-                    data.replace(at, length, pattern);
-                    const char *bytes = guarded.Place(data);
-                    const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR);
-                    ASSERT_EQ(at, found == nullptr ? -1 : static_cast<int>(found - bytes))
-                        << "pattern \"" << pattern << "\" at " << at << " in \"" << Printable(letters) << "\""
-                        << (another ? ", another at the end" : "");
+        for (const Kind &kind : kinds) {
+            if (kind.fillers[0].empty())
+                continue; // a pattern of one byte has no head to fill with
+            const std::string pattern = kind.head + "c";
+            for (const std::string &letters : kind.fillers) {
+                const std::string filler = RandomBytes(random, letters.data(), static_cast<int>(letters.size()), size);
+                for (int at = 0; at + length <= size; at++) {
+                    for (bool another : {false, true}) {
+                        std::string data = filler;
+                        if (another)
+                            data.replace(size - length, length, pattern);
+                        data.replace(at, length, pattern);
+                        const char *bytes = guarded.Place(data);
+                        const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR);
+                        ASSERT_EQ(at, found == nullptr ? -1 : static_cast<int>(found - bytes))
+                            << "pattern \"" << Printable(pattern) << "\" at " << at << " in \"" << Printable(letters)
+                            << "\"" << (another ? ", another at the end" : "");
+                    }
                 }
             }
         }

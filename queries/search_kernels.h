@@ -15,7 +15,9 @@
 // - a survivor compared in full reads at most the pattern's length, or a vector or two;
 // - the vector kernels' floors read each byte from at most two of their stripes (the AVX2 one
 //   codes it once for each); where a stripe sees an occurrence end, shift-or in a register
-//   searches from the first ending not yet ruled out, once, since the search then returns.
+//   searches from the first ending not yet ruled out, once, since the search then returns;
+// - the portable floor over codes, in 32-bit code, reads each byte once, after a row of its table
+//   for each of the 256 byte values, once a chunk.
 //
 //   stage = FirstStage(memory)    the stage the chunk before ended in, now and then the cheapest
 //   from = 0

@@ -95,10 +95,14 @@ const StageBudget RARE_BYTE_BUDGET = {16, 4096};
 // its fifth letter changed, one survivor every 16 bytes) at 1.0 GB/s in memory, the floor at 5;
 // the text rows for the short texts, Q, OK and Ready, end here in every vector kernel, as before.
 const StageBudget RARE_PAIR_BUDGET = {16, 256};
-// The portable kernel's survivors cost a byte loop, and its floor a byte or four a step: it keeps
-// its rare pair longer. Evidence: the text rows for Q, OK and Ready end here, 0.19 to 0.23. The
-// allowance was 64 until f5875d4, with no figure kept.
-const StageBudget PORTABLE_PAIR_BUDGET = {16, 16};
+// The portable kernel's survivors cost a byte loop that ends in a branch no processor foretells,
+// 40 cycles or more, as much as 50 bytes of its floor (0.8 ticks a byte in 32-bit code, four bytes
+// a step at every length): at one every 64 bytes the pair costs no more than the floor it hands
+// over to. Evidence: at one every 16, make microbench BITS=32 ran the hunt's slipping (length 23,
+// seed 27) at 5.1 ticks a byte and letters-4 (21, 59) at 2.3 to 2.9, the floor at 0.8; at one
+// every 32 to 128 both ran at 0.8, and the text rows for Q, OK and Ready, which end here, at 0.70
+// to 0.76 at every value from 16 to 128. The allowance was 64 until f5875d4, with no figure kept.
+const StageBudget PORTABLE_PAIR_BUDGET = {16, 64};
 // Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one. On
 // data of the pattern's own bytes every sample is looked up, one every length - 7 bytes, and
 // sampling gives way even where the lookups find no piece: a lookup costs a stop of the sampler,

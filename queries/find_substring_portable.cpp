@@ -21,15 +21,15 @@ uint32_t ZeroBytes(uint32_t word)
 //
 //   for each four starts p from 0 on, while all four are starts
 //       for each start whose rarest and other bytes are the pattern's (a zero byte of each xor)
-//           compare it in full: found, return it; else survivors++
-//           if survivors > allowance + p / bytesPerUnit: give way at start + 1
+//           compare it in full: found, return it; else work += 1 + bytes it agreed / PORTABLE_AGREED_BYTES
+//           if work > allowance + p / bytesPerUnit: give way at start + 1
 //   compare the last starts, fewer than four, in full
 StageResult RarePair(const unsigned char *text, int length, const SearchPattern &pattern)
 {
     const int last = length - pattern.length; // the last start an occurrence can have
     const uint32_t wantRarest = 0x01010101u * pattern.bytes[pattern.rarest];
     const uint32_t wantOther = 0x01010101u * pattern.bytes[pattern.other];
-    int survivors = 0;
+    int work = 0;
     int position = 0;
     // Four starts at a time while all four can begin an occurrence, so no load passes the last byte.
     for (; position + 3 <= last; position += 4) {
@@ -37,11 +37,12 @@ StageResult RarePair(const unsigned char *text, int length, const SearchPattern 
                         ZeroBytes(Load32(text + position + pattern.other) ^ wantOther);
         while (hits != 0) {
             int start = position + (LowestBit(hits) >> 3);
-            if (Agreement(text + start, pattern) == pattern.length)
+            const int agreed = Agreement(text + start, pattern);
+            if (agreed == pattern.length)
                 return {start, -1, 0};
             hits &= hits - 1;
-            survivors++;
-            if (OverBudget(PORTABLE_PAIR_BUDGET, survivors, position))
+            work += 1 + agreed / PORTABLE_AGREED_BYTES;
+            if (OverBudget(PORTABLE_PAIR_BUDGET, work, position))
                 return {-1, start + 1, 0};
         }
     }

@@ -68,7 +68,8 @@ struct StageResult {
 };
 
 // How much work a stage may do before the next takes over: an allowance, plus one unit per so many
-// bytes scanned. A unit is a survivor compared in full (at most the pattern's length in bytes), for
+// bytes scanned. A unit is a survivor compared in full (at most the pattern's length in bytes, and
+// for the portable kernel's rare pair a survivor's every PORTABLE_AGREED_BYTES bytes too), for
 // sampling a sample looked up among the pieces as well, or, for gap, a byte handed to shift-or
 // (and GAP_FOREIGN_UNITS for each byte outside the pattern's values it stops at).
 struct StageBudget {
@@ -102,7 +103,13 @@ const StageBudget RARE_PAIR_BUDGET = {16, 256};
 // seed 27) at 5.1 ticks a byte and letters-4 (21, 59) at 2.3 to 2.9, the floor at 0.8; at one
 // every 32 to 128 both ran at 0.8, and the text rows for Q, OK and Ready, which end here, at 0.70
 // to 0.76 at every value from 16 to 128. The allowance was 64 until f5875d4, with no figure kept.
+// A survivor that agrees with the pattern for long costs a turn of the loop for each byte too: it
+// is charged a unit more for every PORTABLE_AGREED_BYTES bytes it agreed. Evidence: without that,
+// slipping (length 59, seed 124) ran at 3.3 ticks a byte in 64-bit code and (55, 124) at 4.0 in
+// 32-bit code; with it at 0.79 and 1.22, the floor's 0.78 and 1.3, the rows above unchanged (at 8
+// bytes, no figure moved further).
 const StageBudget PORTABLE_PAIR_BUDGET = {16, 64};
+const int PORTABLE_AGREED_BYTES = 16;
 // Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one. On
 // data of the pattern's own bytes every sample is looked up, one every length - 7 bytes, and
 // sampling gives way even where the lookups find no piece: a lookup costs a stop of the sampler,

@@ -420,12 +420,14 @@ TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
         };
         const Kind kinds[] = {{RandomBytes(random, "ab", 2, length - 1), {"ab", std::string("abababa\0", 8)}},
                               {distinct, {distinct, distinct + std::string(1, '\0')}}};
-        const int size = 1200 + 2 * length;
         for (const Kind &kind : kinds) {
             if (kind.fillers[0].empty())
                 continue; // a pattern of one byte has no head to fill with
             const std::string pattern = kind.head + "c";
-            for (const std::string &letters : kind.fillers) {
+            // The bytes after the floor's last step of four: none to three, so that the occurrence
+            // at the end lies in them.
+            for (int size = 1200 + 4 * length; size < 1200 + 4 * length + 4; size++) {
+                const std::string &letters = kind.fillers[size % 2];
                 const std::string filler = RandomBytes(random, letters.data(), static_cast<int>(letters.size()), size);
                 for (int at = 0; at + length <= size; at++) {
                     for (bool another : {false, true}) {

@@ -21,7 +21,8 @@ uint32_t ZeroBytes(uint32_t word)
 //
 //   for each four starts p from 0 on, while all four are starts
 //       for each start whose rarest and other bytes are the pattern's (a zero byte of each xor)
-//           compare it in full: found, return it; else work += 1 + bytes it agreed / PORTABLE_AGREED_BYTES
+//           compare it in full: found, return it
+//           else work += 1 + the bytes it agreed / PORTABLE_AGREED_BYTES
 //           if work > allowance + p / bytesPerUnit: give way at start + 1
 //   compare the last starts, fewer than four, in full
 StageResult RarePair(const unsigned char *text, int length, const SearchPattern &pattern)

@@ -1,5 +1,6 @@
-// Shift-or's masks and the AVX2 floor's table of code pairs, built once a call for every kernel,
-// without vector instructions like the rest of the library.
+// Shift-or's masks and the table of code pairs (the AVX2 floor's, and the portable one's in 32-bit
+// code), built once a call for every kernel, without vector instructions like the rest of the
+// library.
 #include "shift_or.h"
 
 void BuildShiftOrMasks(SearchPlan &plan)

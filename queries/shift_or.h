@@ -98,8 +98,8 @@ inline int ShiftOrInRegister(const unsigned char *text, int start, int length, c
 //       twice: step = pairMasks[codes[a] * codeCount + codes[b]]
 //              high = high << 2 | low >> 30 | step's high half;  low = low << 2 | step's low half
 //       if any of the top four bits of high is clear: an occurrence ended; return the earliest
-//   for each byte left: the 64-bit state moves one byte, with masks[byte] << firstBit; bit 60
-//   clear: it ended there
+//   for each byte left: the 64-bit state moves one byte, with masks[byte] << firstBit; its bit
+//   firstBit + m - 1 (60) clear: it ended there
 inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length, SearchPlan &plan)
 {
     assert(0 <= start && start <= length);
@@ -110,7 +110,7 @@ inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length
         BuildCodePairs(plan, firstBit);
     const SearchPlan &tables = plan;
     // Each first byte's row of the table, so that no multiply, nor the count of codes, takes a
-    // register in the loop: a 32-bit one has too few for the state, the bytes and the tables.
+    // register in the loop: 32-bit code has too few for the state, the bytes and the tables.
     uint16_t rows[256];
     for (int byte = 0; byte < 256; byte++)
         rows[byte] = static_cast<uint16_t>(tables.codes[byte] * tables.codeCount);
@@ -135,9 +135,10 @@ inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length
     }
     int j = static_cast<int>(at - text);
     uint64_t state = static_cast<uint64_t>(high) << 32 | low;
+    const uint64_t lastByte = static_cast<uint64_t>(1) << (firstBit + m - 1);
     for (; j < length; j++) {
         state = state << 1 | tables.masks[text[j]] << firstBit;
-        if ((state >> 60 & 1) == 0)
+        if ((state & lastByte) == 0)
             return j - m + 1;
     }
     return -1;

@@ -10,8 +10,8 @@
 //   other is looked up among the pattern's eight-byte pieces, and each piece it may be is compared;
 // - the rarest byte alone, a vector of starts per compare, while it is all but absent from the
 //   data, each survivor compared in full (this and the filters after it: a vector at a time; the
-//   pair and wide filters of the AVX2 kernel, once survivors come often, the lowest and highest of
-//   each block on the way, so that near-copies of the pattern, which pass once a copy, cost two
+//   wide filter of the AVX2 kernel, once survivors come often, the lowest and highest of each
+//   block on the way, so that near-copies of the pattern, which pass once a copy, cost two
 //   compares a block);
 // - the rare pair (one byte for a pattern of one): the starts at which the pattern's two rarest
 //   bytes sit at their offsets, a vector of starts per compare, each survivor compared in full;
@@ -315,8 +315,8 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 // the compare vectors are made afresh.
 //
 //   for each vector of starts p from from on, while the vector's starts are all starts
-//       if the kernel compares lone survivors, the filter has two offsets or more, and survivors,
-//       charged or passed, came one every LONE_SURVIVOR_BYTES or more often:
+//       if the kernel compares lone survivors, the filter is the wide one, and survivors, charged
+//       or passed, came one every LONE_SURVIVOR_BYTES or more often:
 //           skip whole blocks while none holds three survivors, comparing the lowest and highest
 //           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
 //       else skip whole blocks while no start of them has the wanted bytes at every offset
@@ -355,11 +355,12 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
             }
             learnt = false;
         }
-        // The rarest byte alone gives way long before its survivors come that often.
+        // Only the wide filter, the last: survivors passed on the way are never charged, so a filter
+        // that did so would never give way to the one after it, which may learn to pass them over.
         const int met = survivors + passed; // charged or not
-        const bool lone = Lanes::COMPARES_LONE && OFFSETS > 1 && position <= lastLone &&
+        const bool lone = Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS && position <= lastLone &&
                           met >= LONE_SURVIVORS_FEWEST && met * LONE_SURVIVOR_BYTES > position - from;
-        if constexpr (Lanes::COMPARES_LONE && OFFSETS > 1) {
+        if constexpr (Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS) {
             if (lone) {
                 int found = -1;
                 position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);

@@ -129,7 +129,12 @@ const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
 const StageBudget WIDE_BUDGET = {64, 1024};
 // Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
 // lowest and highest survivor of each block on the way, uncharged, and stops only at blocks that
-// hold three or more (the AVX2 kernel's filters of two offsets or more).
+// hold three or more (the AVX2 kernel's wide filter). Not the pairs before it: uncharged, their
+// survivors never handed them over to the filters that learn where such survivors differ. Evidence:
+// the hunt's budget-edge (length 59, seed 4: copies of the text, each with its last letter
+// changed) kept the AVX2 rare pair at 0.42 ticks a byte (32-bit) and 0.25 (64-bit) in make
+// microbench, where SSE2, without the pass, gave way to the learning pair and ran at 0.08; with the
+// pass for the wide filter alone, 0.05 and 0.05, and the hunt's other families as before.
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
 // Gap is worth it only while most bytes lie outside the long stretches, and while the bytes the

@@ -262,22 +262,29 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
     return position;
 }
 
-// QuietUntil, with the lowest and the highest survivor of each block compared in full on the way,
-// and the compares' answers taken without a branch on whether the block held any: on data where a
-// block seldom holds three (near-copies of the pattern pass only where a copy starts, and a block
-// of 64 starts holds two starts of copies 33 bytes long or more), the scan runs on through them at
-// the blocks' pace, where stopping at each would cost a mispredicted branch and a restart. The
-// first position from position on, up to stop, whose block holds three survivors or more, or one
-// past stop; found is set to a survivor so compared that is an occurrence, and the position is its
-// block's; lone counts the survivors so compared. The bytes of a whole compare of every start up
-// to stop + BLOCK_BYTES - 1 must be readable.
+// QuietUntil, with survivors compared in full on the way and the compares' answers taken without a
+// branch on whether the block held any: on data where a block seldom holds more than one or two
+// (near-copies of the pattern pass only where a copy starts), the scan runs on through them at the
+// blocks' pace, where stopping at each would cost a mispredicted branch and a restart. In 64-bit
+// code the block's survivors are one word, and its lowest and highest are compared (a block of 64
+// starts holds two starts of copies 33 bytes long or more); in 32-bit code, where such a word takes
+// a pair of registers the loop cannot spare, each vector's lowest (a vector of 32 starts holds one
+// start of such copies). The first position from position on, up to stop, whose block holds more
+// survivors than that, or one past stop; found is set to a survivor so compared that is an
+// occurrence, and the position is its block's; lone counts the survivors so compared. The bytes of
+// a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable. Evidence, in make
+// microbench: with the block's word in 32-bit code the hunt's near-copies (length 55, seed 109) ran
+// at 0.60 ticks a byte and slipping (55, 97) at 0.67; with each vector's lowest, 0.42 and 0.55. In
+// 64-bit code both ran alike on near-copies (0.37), but slipping at 0.45 with the word and 0.51
+// with each vector's lowest, which stops at more blocks.
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
                                           int stop, const typename Lanes::Vector *compare,
                                           const PatternVectors<Lanes> &whole, int &found, int &lone)
 {
     typedef typename Lanes::Vector Vector;
-    static_assert(Lanes::BLOCK_BYTES <= 64, "a block's survivors fit a 64-bit word");
+    const int vectors = Lanes::BLOCK_BYTES / Lanes::VECTOR_BYTES;
+    static_assert(Lanes::BLOCK_BYTES <= 64 && Lanes::VECTOR_BYTES <= 32, "a block's survivors fit a 64-bit word");
     Vector wanted[OFFSETS];
     const unsigned char *at[OFFSETS];
     for (int k = 0; k < OFFSETS; k++) {
@@ -286,26 +293,53 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
     }
     int passed = 0;
     for (; position <= stop; position += Lanes::BLOCK_BYTES) {
-        uint64_t bits = 0;
+        uint32_t bits[vectors];
 #pragma GCC unroll 4
-        for (int v = 0; v < Lanes::BLOCK_BYTES; v += Lanes::VECTOR_BYTES)
-            bits |= uint64_t(Lanes::Bits(Survivors<Lanes, OFFSETS>(at, position + v, wanted))) << v;
-        const uint64_t beyondLowest = bits & (bits - 1);
-        const uint64_t beyondTwo = beyondLowest & (beyondLowest - 1);
-        // With no survivor, a start of the block all the same, its answer unused.
-        const int lowest = position + LowestBit64(bits | uint64_t(1) << (Lanes::BLOCK_BYTES - 1));
-        const int highest = position + HighestBit64(bits | 1);
-        const bool lowestFound = (whole.AgreementAtOnce(text + lowest) == whole.length) & (bits != 0);
-        // The highest counts only as the second of two: with more, one between may come first.
-        const bool highestFound = (whole.AgreementAtOnce(text + highest) == whole.length) & (beyondLowest != 0) &
-                                  (beyondTwo == 0);
-        if (__builtin_expect(lowestFound | highestFound, 0)) {
-            found = lowestFound ? lowest : highest;
-            break;
+        for (int v = 0; v < vectors; v++)
+            bits[v] = Lanes::Bits(Survivors<Lanes, OFFSETS>(at, position + v * Lanes::VECTOR_BYTES, wanted));
+        if constexpr (sizeof(void *) == 8) {
+            uint64_t word = 0;
+            for (int v = 0; v < vectors; v++)
+                word |= uint64_t(bits[v]) << (v * Lanes::VECTOR_BYTES);
+            const uint64_t beyondLowest = word & (word - 1);
+            const uint64_t beyondTwo = beyondLowest & (beyondLowest - 1);
+            // With no survivor, a start of the block all the same, its answer unused.
+            const int lowest = position + LowestBit64(word | uint64_t(1) << (Lanes::BLOCK_BYTES - 1));
+            const int highest = position + HighestBit64(word | 1);
+            const bool lowestFound = whole.OccursAt(text + lowest) & (word != 0);
+            // The highest counts only as the second of two: with more, one between may come first.
+            const bool highestFound = whole.OccursAt(text + highest) & (beyondLowest != 0) & (beyondTwo == 0);
+            if (__builtin_expect(lowestFound | highestFound, 0)) {
+                found = lowestFound ? lowest : highest;
+                break;
+            }
+            if (beyondTwo != 0)
+                break;
+            passed += (word != 0) + (beyondLowest != 0);
+        } else {
+            bool many = false;  // a vector with two survivors or more
+            int occurrence = 0; // a bit for each vector whose lowest survivor is an occurrence
+            int survivors = 0;
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; v++) {
+                const int lowest = position + v * Lanes::VECTOR_BYTES + LowestBit(bits[v] | 1u << (Lanes::VECTOR_BYTES - 1));
+                occurrence |= (whole.OccursAt(text + lowest) & (bits[v] != 0)) << v;
+                many |= (bits[v] & (bits[v] - 1)) != 0;
+                survivors += bits[v] != 0;
+            }
+            if (__builtin_expect(occurrence != 0 || many, 0)) {
+                // The first occurrence is found, unless a vector before its own held a survivor
+                // not compared: the block is then searched a survivor at a time.
+                for (int v = 0; v < vectors; v++) {
+                    if ((occurrence >> v & 1) != 0)
+                        found = position + v * Lanes::VECTOR_BYTES + LowestBit(bits[v]);
+                    if ((occurrence >> v & 1) != 0 || (bits[v] & (bits[v] - 1)) != 0)
+                        break;
+                }
+                break;
+            }
+            passed += survivors;
         }
-        if (beyondTwo != 0)
-            break;
-        passed += (bits != 0) + (beyondLowest != 0);
     }
     lone += passed;
     return position;

@@ -30,8 +30,9 @@ inline int LowestBit64(uint64_t bits)
 template <typename Lanes> struct PatternVectors {
     static const int MOST = (SEARCH_PATTERN_LONGEST + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES;
     typename Lanes::Vector bytes[MOST];
-    int count;  // vectors the pattern takes
-    int length; // the pattern's
+    uint32_t within[MOST]; // a bit for each byte of each vector that lies within the pattern
+    int count;             // vectors the pattern takes
+    int length;            // the pattern's
 
     // Out of line, as the compare below: one copy serves every filter of the kernel.
     __attribute__((noinline)) explicit PatternVectors(const SearchPattern &from)
@@ -40,8 +41,11 @@ template <typename Lanes> struct PatternVectors {
         unsigned char padded[MOST * Lanes::VECTOR_BYTES] = {};
         for (int q = 0; q < length; q++)
             padded[q] = from.bytes[q];
-        for (int v = 0; v < count; v++)
+        for (int v = 0; v < MOST; v++) {
             bytes[v] = Lanes::Load(padded + v * Lanes::VECTOR_BYTES);
+            const int inside = length - v * Lanes::VECTOR_BYTES;
+            within[v] = inside >= Lanes::VECTOR_BYTES ? Lanes::ALL_BITS : inside > 0 ? (1u << inside) - 1 : 0;
+        }
     }
     // The bytes from a start that a compare reads.
     int Reach() const { return count * Lanes::VECTOR_BYTES; }
@@ -58,17 +62,15 @@ template <typename Lanes> struct PatternVectors {
         }
         return length;
     }
-    // The same with every vector compared and no branch on where the bytes differ, for a compare
-    // whose answer the code after it need not wait for.
-    int AgreementAtOnce(const unsigned char *at) const
+    // Whether the bytes at at, of which Reach() must be readable, are an occurrence: every vector
+    // compared, with no branch on where the bytes differ, for a compare whose answer the code
+    // after it need not wait for.
+    bool OccursAt(const unsigned char *at) const
     {
-        static_assert(MOST * Lanes::VECTOR_BYTES <= 64, "the differences fit a 64-bit word");
-        uint64_t differ = uint64_t(1) << 63; // past the longest pattern: the answer is then length
+        uint32_t differ = 0;
         for (int v = 0; v < count; v++)
-            differ |= uint64_t(~Lanes::Bits(Lanes::Equal(Lanes::Load(at + v * Lanes::VECTOR_BYTES), bytes[v])) & Lanes::ALL_BITS)
-                      << (v * Lanes::VECTOR_BYTES);
-        const int q = LowestBit64(differ);
-        return q < length ? q : length;
+            differ |= ~Lanes::Bits(Lanes::Equal(Lanes::Load(at + v * Lanes::VECTOR_BYTES), bytes[v])) & within[v];
+        return differ == 0;
     }
 };
 

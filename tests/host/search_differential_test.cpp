@@ -347,10 +347,10 @@ TEST_P(SearchDifferential, RunsBrokenAtRandomPlaces)
 }
 
 // Copies of the pattern each with one byte changed, so that the filters pass about one start a
-// copy and each survivor agrees with the pattern far into it: the AVX2 kernel's filters then
-// compare the lowest and highest survivor of each block on the way, one or two a block as the
-// pattern is long or short. The pattern itself planted among them, searched from every offset before it, and as the
-// data's end.
+// copy and each survivor agrees with the pattern far into it: the AVX2 kernel's wide filter then
+// compares survivors on the way (the lowest and highest of each block in 64-bit code, each
+// vector's lowest in 32-bit code), one or more a block as the pattern is long or short. The
+// pattern itself planted among them, searched from every offset before it, and as the data's end.
 TEST_P(SearchDifferential, NearCopiesOfThePattern)
 {
     const int lengths[] = {2, 3, 9, 29, 31, 32, 33, 47, LONGEST};

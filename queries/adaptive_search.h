@@ -21,7 +21,8 @@
 // - the wide filter: eight offsets, the two rare bytes and those at which the pattern disagrees
 //   with itself moved by each shift kept, the others learnt the same way;
 // - gap, for patterns of at most three byte values: only the stretches made of those values and at
-//   least the pattern's length long can hold it, and only they are searched, by shift-or;
+//   least the pattern's length long can hold it (for a pattern of a short period, stretches that
+//   also repeat it, its length less the period long), and only they are searched, by shift-or;
 // - shift-or over the rest, bit-parallel: the floor, which never gives up; the kernel's Lanes
 //   says how (in the SSE2 kernel two stripes of the bytes at once, in the AVX2 kernel four).
 //
@@ -482,13 +483,17 @@ StageResult LearningScan(const unsigned char *text, int from, int last, const Se
     return result;
 }
 
-// The bytes the pattern holds, for gap: a vector per value, the first repeated where it has fewer.
+// What gap looks for, a byte at a time: the bytes the pattern holds (a vector per value, the first
+// repeated where it has fewer), and, for a pattern of a short period, the bytes equal to the one
+// that period after them. A byte is marked where it is none of the values, or differs from the byte
+// a period on: an occurrence holds no mark but in its last period of bytes, which look past it.
 static_assert(GAP_VALUES_MOST == 3, "a vector for each value gap takes");
 template <typename Lanes> struct ValueSet {
     typename Lanes::Vector first, second, third;
     unsigned char values[GAP_VALUES_MOST];
+    int period; // the pattern's, or 0, which marks no byte by its period
 
-    explicit ValueSet(const SearchPlan &plan)
+    explicit ValueSet(const SearchPlan &plan) : period(plan.period)
     {
         assert(1 <= plan.distinct && plan.distinct <= GAP_VALUES_MOST);
         for (int i = 0; i < GAP_VALUES_MOST; i++)
@@ -497,14 +502,22 @@ template <typename Lanes> struct ValueSet {
         second = Lanes::Splat(values[1]);
         third = Lanes::Splat(values[2]);
     }
-    bool Holds(unsigned char byte) const { return byte == values[0] || byte == values[1] || byte == values[2]; }
-    // A bit per byte of the vector at at, set where the pattern does not hold that byte.
+    // Whether the byte at at of text[0, length) is marked; a byte within a period of the end is
+    // marked only where it is none of the values.
+    bool Marked(const unsigned char *text, int at, int length) const
+    {
+        const unsigned char byte = text[at];
+        return (byte != values[0] && byte != values[1] && byte != values[2]) ||
+               (at + period < length && byte != text[at + period]);
+    }
+    // A bit per byte of the vector at at, set where the byte is marked; the vector a period on
+    // must be readable.
     uint32_t Outside(const unsigned char *at) const
     {
         const typename Lanes::Vector bytes = Lanes::Load(at);
         const typename Lanes::Vector held = Lanes::Or(Lanes::Or(Lanes::Equal(bytes, first), Lanes::Equal(bytes, second)),
                                                       Lanes::Equal(bytes, third));
-        return ~Lanes::Bits(held) & Lanes::ALL_BITS;
+        return ~Lanes::Bits(Lanes::And(held, Lanes::Equal(bytes, Lanes::Load(at + period)))) & Lanes::ALL_BITS;
     }
     // The same over GAP_SPAN bytes, a 32-bit word's worth: fewer, longer looks.
     uint32_t OutsideSpan(const unsigned char *at) const
@@ -516,15 +529,18 @@ template <typename Lanes> struct ValueSet {
     }
 };
 
-// The first occurrence in the stretch text[begin, end), or -1. A stretch just long enough holds
-// few starts: each is compared, at no more cost than shift-or's.
-template <typename Lanes> inline int SearchStretch(const unsigned char *text, int begin, int end, SearchPlan &plan)
+// The first occurrence in the stretch text[begin, end) of text[0, length), or -1. A stretch just
+// long enough holds few starts: each is compared, a vector at a time where the bytes allow, at no
+// more cost than shift-or's.
+template <typename Lanes>
+__attribute__((noinline)) int SearchStretch(const unsigned char *text, int begin, int end, int length, SearchPlan &plan,
+                         const PatternVectors<Lanes> &whole)
 {
     const int m = plan.pattern.length;
     if (end - begin >= m + GAP_STARTS_COMPARED)
         return Lanes::ShiftOr(text, begin, end, plan);
     for (int start = begin; start + m <= end; start++) {
-        if (Agreement(text + start, plan.pattern) == m)
+        if (start + whole.Reach() <= length ? whole.OccursAt(text + start) : Agreement(text + start, plan.pattern) == m)
             return start;
     }
     return -1;
@@ -532,23 +548,23 @@ template <typename Lanes> inline int SearchStretch(const unsigned char *text, in
 
 static_assert(SEARCH_PATTERN_LONGEST <= 2 * GAP_SPAN, "a stretch long enough reaches back at most two spans");
 
-// For a pattern at least a span long: the first span from position on, up to stop, before whose
-// first byte that the pattern does not hold lie at least the pattern's length of bytes it holds
-// (a span with none such counts as one ending in one), or one past stop; foreign is the last such
-// byte before it. Such a stretch reaches back at most two spans, so the last two spans' bits are
-// all it needs: the test is one shift of them, with no bit scan (slow on some processors) and
-// without a branch on whether a span has any such byte, which data of short runs makes a coin
-// toss. A stretch that runs on is handed back within a span of the pattern's length, long before
-// gap's allowance. Out of line, so that its few values keep to registers.
+// For stretches at least a span long: the first span from position on, up to stop, before whose
+// first marked byte lie at least need bytes unmarked (a span with none such counts as one ending in
+// one), or one past stop; foreign is the last marked byte before it. Such a stretch reaches back at
+// most two spans, so the last two spans' bits are all it needs: the test is one shift of them, with
+// no bit scan (slow on some processors) and without a branch on whether a span has any such byte,
+// which data of short runs makes a coin toss. A stretch that runs on is handed back within a span
+// of need bytes, long before gap's allowance. Out of line, so that its few values keep to
+// registers.
 template <typename Lanes>
 __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const unsigned char *text, int position,
-                                              int stop, int m, int &foreign)
+                                              int stop, int need, int &foreign)
 {
-    assert(m >= GAP_SPAN);
+    assert(need >= GAP_SPAN);
     // Only the highest set bit matters, so the last such byte is all the bits need to start from.
     const int behind = position - foreign;
     typename Lanes::Recent recent(behind <= 2 * GAP_SPAN ? uint64_t(1) << (2 * GAP_SPAN - behind) : 0);
-    const int reach = 2 * GAP_SPAN - m; // from bit reach + k up: the bits m - k bytes back and more
+    const int reach = 2 * GAP_SPAN - need; // from bit reach + k up: the bits need - k bytes back and more
     for (; position <= stop; position += GAP_SPAN) {
         const uint32_t outside = set.OutsideSpan(text + position);
         if (__builtin_expect(recent.ClearFrom(reach + LowestBit(outside | 1u << (GAP_SPAN - 1))), 0))
@@ -562,37 +578,41 @@ __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const 
     return position;
 }
 
-// Gap over the starts from on: an occurrence lies in a stretch of the pattern's own values at
-// least its length long, and only such stretches are searched. The bytes are read forward a span
-// at a time, each span's bytes the pattern does not hold found at once, so that no load waits on
-// the one before. A start at or before such a byte is searched once every stretch before it is:
-// the stage may give up just after one.
+// Gap over the starts from on: an occurrence begins a stretch of unmarked bytes (ValueSet) at least
+// its length less its period long, and lies within that stretch and the period of bytes after it;
+// only such stretches are searched. The bytes are read forward a span at a time, each span's marked
+// bytes found at once, so that no load waits on the one before. A start at or before a marked byte
+// is searched once every stretch before it is: the stage may give up just after one.
 //
-//   foreign = from - 1                the last byte seen that the pattern does not hold
+//   need = m - period                 (the period 0 where the pattern has none of its own)
+//   foreign = from - 1                the last marked byte seen
 //   for each span of GAP_SPAN bytes from from on
-//       for a pattern of a span or more, skip to the first span a long enough stretch ends in
+//       for a need of a span or more, skip to the first span a long enough stretch ends in
 //       if handed, the visits (GAP_FOREIGN_UNITS each) and the stretch that runs on (foreign + 1
 //       up to the span) outrun the budget: give way at foreign + 1, to shift-or
-//       for each byte at of the span the pattern does not hold
+//       for each marked byte at of the span
 //           visited++
-//           if at - foreign - 1 >= m: search the stretch foreign + 1..at (compare each start, or
-//               shift-or): found, return it; handed += its length
+//           if at - foreign - 1 >= need: search foreign + 1..at + period (compare each start,
+//               or shift-or): found, return it; handed += its length
 //               if handed > allowance + (at - from) / bytesPerUnit: give way at at + 1
 //           foreign = at
-//   the last bytes, fewer than a span, one at a time
+//   the last bytes, fewer than a span and a period, one at a time
 template <typename Lanes>
 __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, int length, SearchPlan &plan)
 {
     const ValueSet<Lanes> set(plan);
+    const PatternVectors<Lanes> whole(plan.pattern);
     const int m = plan.pattern.length;
-    int handed = 0;         // bytes searched by shift-or
-    int visited = 0;        // bytes the pattern does not hold, each a turn of the loop below
-    int foreign = from - 1; // the last byte the pattern does not hold, or the byte before from
+    const int period = plan.period;
+    const int need = m - period; // unmarked bytes an occurrence begins with
+    int handed = 0;              // bytes searched by shift-or
+    int visited = 0;             // marked bytes, each a turn of the loop below
+    int foreign = from - 1;      // the last marked byte, or the byte before from
     int position = from;
-    const int stop = length - GAP_SPAN; // the last span lies within the bytes
+    const int stop = length - GAP_SPAN - period; // the last span and the one a period on lie within the bytes
     for (; position <= stop; position += GAP_SPAN) {
-        if (m >= GAP_SPAN) {
-            position = NextLongStretch(set, text, position, stop, m, foreign);
+        if (need >= GAP_SPAN) {
+            position = NextLongStretch(set, text, position, stop, need, foreign);
             if (position > stop)
                 break;
         }
@@ -603,11 +623,11 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
         for (uint32_t outside = set.OutsideSpan(text + position); outside != 0; outside &= outside - 1) {
             const int at = position + LowestBit(outside);
             visited++;
-            if (at - foreign > m) {
-                const int found = SearchStretch<Lanes>(text, foreign + 1, at, plan);
+            if (at - foreign > need) {
+                const int found = SearchStretch<Lanes>(text, foreign + 1, at + period, length, plan, whole);
                 if (found >= 0)
                     return {found, -1, 0};
-                handed += at - foreign - 1;
+                handed += at + period - foreign - 1;
                 if (OverBudget(GAP_BUDGET, handed, at - from))
                     return {-1, at + 1, 0};
             }
@@ -615,11 +635,12 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
         }
     }
     for (; position <= length; position++) {
-        if (position < length && set.Holds(text[position]))
+        if (position < length && !set.Marked(text, position, length))
             continue;
-        // A byte the pattern does not hold, or the end of the bytes.
-        if (position - foreign > m) {
-            const int found = SearchStretch<Lanes>(text, foreign + 1, position, plan);
+        // A marked byte, or the end of the bytes.
+        if (position - foreign > need) {
+            const int end = position + period < length ? position + period : length;
+            const int found = SearchStretch<Lanes>(text, foreign + 1, end, length, plan, whole);
             if (found >= 0)
                 return {found, -1, 0};
         }

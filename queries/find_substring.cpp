@@ -79,6 +79,14 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
             plan.distinct++;
         }
     }
+    plan.period = 0;
+    for (int period = GAP_PERIOD_LONGEST; period >= 1; period--) {
+        bool repeats = period < m;
+        for (int q = period; q < m && repeats; q++)
+            repeats = p[q] == p[q - period];
+        if (repeats)
+            plan.period = period;
+    }
     plan.spread = m > 0;
     for (int q = 1; q < m; q += 2)
         plan.spread = plan.spread && p[q] == ' ';

@@ -44,6 +44,9 @@ struct SearchMemory {
 // entries; gap takes patterns of at most GAP_VALUES_MOST byte values.
 const int SAMPLE_HASH_BITS = 7;
 const int GAP_VALUES_MOST = 3;
+// Gap also tells apart the stretches that repeat the pattern's period, where it has one of at most
+// GAP_PERIOD_LONGEST bytes.
+const int GAP_PERIOD_LONGEST = 16;
 
 // One call's search: the pattern, the kernel, what it has learnt, and the tables the later stages
 // build the first time they run. It lives in the caller's frame for one call; nothing of it
@@ -56,6 +59,9 @@ struct SearchPlan {
     // and the first of them.
     int distinct;
     unsigned char values[GAP_VALUES_MOST];
+    // The pattern's shortest period p (byte q + p is byte q wherever both lie in it), where it is at
+    // most GAP_PERIOD_LONGEST; else 0.
+    int period;
     bool spread; // a space at every odd offset, as in every spread text
     bool masksBuilt;
     bool piecesBuilt;

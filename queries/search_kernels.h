@@ -53,8 +53,15 @@ const int SEARCH_RETRY_CHUNKS = 16;
 const int SAMPLING_SHORTEST = 23;
 const int SAMPLE_BYTES = 8;
 // Gap looks only at stretches made of the pattern's own byte values (at most GAP_VALUES_MOST of
-// them), at least its length long. It reads GAP_SPAN bytes at a time, a 32-bit word of bits; a
-// stretch with at most GAP_STARTS_COMPARED starts has each compared rather than handed to shift-or.
+// them), at least its length long; for a pattern whose period is at most GAP_PERIOD_LONGEST, only
+// at those that also repeat the period, at least its length less the period long, with the period
+// of bytes after them. It reads GAP_SPAN bytes at a time, a 32-bit word of bits; a stretch with at
+// most GAP_STARTS_COMPARED starts has each compared rather than handed to shift-or. Evidence for
+// the period, in make microbench: slipped (the bench's row) ran at 0.76 ticks a byte in 32-bit
+// code and 0.67 in 64-bit code before, where its stretches of a and space ran on and gap gave way
+// to the floor, and at 0.18 and 0.21 with it; the hunt's letters-1 (length 59, seed 0) at 0.55
+// and 0.51 before, 0.26 and 0.23 with it; runs, broken by a byte the pattern lacks, where the
+// period marks a second byte at each break, at 0.30 and 0.18 before, 0.28 and 0.26 with it.
 const int GAP_SPAN = 32;
 const int GAP_STARTS_COMPARED = 4;
 

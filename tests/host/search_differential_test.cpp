@@ -481,6 +481,44 @@ TEST_P(SearchDifferential, GapSearchesTheStretchesLongEnough)
     }
 }
 
+// Gap over data that repeats a periodic pattern's period in runs a little shorter and longer than
+// the pattern, each broken by a byte of no value of the pattern, by another of its values or by a
+// slip of the period: stretches one byte short of what an occurrence begins with, just long enough
+// and longer, and runs that are the pattern with the break right after it, so that the bytes
+// marked for breaking the period fall in its last period of bytes. Then the pattern as the data's
+// last bytes, and followed by less than a period. Periods of one to four bytes (two and four as
+// in spread texts), patterns shorter and longer than what gap reads at a time.
+TEST_P(SearchDifferential, GapTellsStretchesThatRepeatThePatternsPeriod)
+{
+    const char *const periods[] = {"a", "a ", "ab ", "a b "};
+    const int lengths[] = {3, 9, GAP_SPAN - 1, GAP_SPAN + 1, GAP_SPAN + 3, 47, LONGEST};
+    for (const char *period : periods) {
+        const int p = static_cast<int>(strlen(period));
+        for (int length : lengths) {
+            std::string pattern;
+            while (static_cast<int>(pattern.size()) < length)
+                pattern += period[pattern.size() % p];
+            std::mt19937 random(static_cast<unsigned>(length * 10 + p));
+            std::string data;
+            while (data.size() < 700) {
+                const int run = length - 3 + static_cast<int>(random() % 7);
+                for (int q = 0; q < run; q++)
+                    data += period[q % p];
+                switch (random() % 3) {
+                case 0: data += 'x'; break;
+                case 1: data += period[(run + 1) % p]; break; // another value, where p > 1
+                default: data += period[(run + p - 1) % p]; break; // the period slips a byte back
+                }
+            }
+            for (int tail = 0; tail < p; tail++) {
+                const std::string ending = data + pattern + pattern.substr(0, tail);
+                const std::string what = "runs of \"" + std::string(period) + "\", " + std::to_string(tail) + " bytes after the last";
+                CheckFromEveryOffset(ending, pattern, static_cast<int>(data.size()), what, Level());
+            }
+        }
+    }
+}
+
 // A chunk of log-like text: short words of a few letters, single spaces, line ends.
 std::string TextChunk(std::mt19937 &random, int size)
 {

@@ -149,8 +149,13 @@ const int LONE_SURVIVORS_FEWEST = 16;
 // foretell, as much as shift-or over GAP_FOREIGN_UNITS bytes. Without that charge, runs of a
 // spread text's letter a little shorter than the text's own (the hunt's near-copies, length 17,
 // seed 158) kept gap at 1.1 ticks a byte, four times the floor.
-// Evidence: runs ends here, 0.51 / 0.54; on slipped it gives way to shift-or, 0.23 / 0.21.
-const StageBudget GAP_BUDGET = {4096, 2};
+// Evidence: runs ends here, 0.51 / 0.54; on slipped it gave way to shift-or, 0.23 / 0.21, before
+// the period marked its slips. A byte handed to shift-or is a unit for every 4 bytes scanned, not 2:
+// near-copies of a spread letter, two letters changed a copy (the hunt's near-copies-2, length 35,
+// seed 34), have stretches just long enough every copy, and at 2 kept gap at 0.72 ticks a byte in
+// 32-bit code and 0.57 in 64-bit code in make microbench, at 4 gave way to the floor at 0.55 and
+// 0.51; runs, slipped and letters-1 (59, 0) ran as fast at either value.
+const StageBudget GAP_BUDGET = {4096, 4};
 const int GAP_FOREIGN_UNITS = 16;
 
 // The start of the first occurrence in text[0, length) of plan's pattern, no longer than length, or

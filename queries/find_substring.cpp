@@ -92,7 +92,7 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
         plan.spread = plan.spread && p[q] == ' ';
     plan.masksBuilt = false;
     plan.piecesBuilt = false;
-    plan.pairsBuilt = false;
+    plan.codeStepsBuilt = false;
     plan.coverBuilt = false;
 }
 

@@ -65,7 +65,7 @@ struct SearchPlan {
     bool spread; // a space at every odd offset, as in every spread text
     bool masksBuilt;
     bool piecesBuilt;
-    bool pairsBuilt;
+    bool codeStepsBuilt;
     bool coverBuilt;
     // Shift-or: bit q of masks[b] is clear where the pattern's byte q is b; bits from the
     // pattern's length up are clear.
@@ -84,11 +84,14 @@ struct SearchPlan {
     // Shift-or over codes: codes[b] is 0 for a byte the pattern lacks, else b's place among the
     // pattern's byte values, from 1, in the order they first appear (codeCount codes in all, 0
     // included); bit h of highNibbles is set where a byte of the pattern has the high nibble h;
-    // pairMasks[a * codeCount + b] is shift-or's step over two bytes of codes a then b.
+    // codeSteps holds shift-or's step over codeStepBytes bytes (two, or four where the table has
+    // room for every four codes) for each run of that many codes, read as the digits of its index
+    // in base codeCount, the first byte's the highest: codeSteps[a * codeCount + b] for two.
     unsigned char codes[256];
     int codeCount;
     unsigned highNibbles;
-    uint64_t pairMasks[SEARCH_CODES_MOST * SEARCH_CODES_MOST];
+    int codeStepBytes;
+    uint64_t codeSteps[SEARCH_CODES_MOST * SEARCH_CODES_MOST];
 };
 
 // Readies plan for a search of pattern (NUL-terminated) with the SEARCH_LEVEL_ kernel level, which

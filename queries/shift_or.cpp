@@ -1,6 +1,6 @@
-// Shift-or's masks and the table of code pairs (the AVX2 floor's, and the portable one's in 32-bit
-// code), built once a call for every kernel, without vector instructions like the rest of the
-// library.
+// Shift-or's masks and the table of steps over codes (the AVX2 floor's, and the portable one's in
+// 32-bit code), built once a call for every kernel, without vector instructions like the rest of
+// the library.
 #include "shift_or.h"
 
 void BuildShiftOrMasks(SearchPlan &plan)
@@ -14,7 +14,7 @@ void BuildShiftOrMasks(SearchPlan &plan)
     plan.masksBuilt = true;
 }
 
-void BuildCodePairs(SearchPlan &plan, int firstBit)
+void BuildCodeSteps(SearchPlan &plan, int firstBit, int mostBytes)
 {
     ReadyShiftOrMasks(plan);
     const SearchPattern &pattern = plan.pattern;
@@ -29,12 +29,29 @@ void BuildCodePairs(SearchPlan &plan, int firstBit)
         if (plan.codes[byte] != 0)
             continue;
         plan.codes[byte] = static_cast<unsigned char>(plan.codeCount);
-        codeMasks[plan.codeCount++] = plan.masks[byte];
+        codeMasks[plan.codeCount++] = plan.masks[byte] << firstBit;
         plan.highNibbles |= 1u << (byte >> 4);
     }
-    for (int a = 0; a < plan.codeCount; a++) {
-        for (int b = 0; b < plan.codeCount; b++)
-            plan.pairMasks[a * plan.codeCount + b] = (codeMasks[a] << 1 | codeMasks[b]) << firstBit;
+    codeMasks[0] <<= firstBit;
+    const int n = plan.codeCount;
+    const int room = sizeof plan.codeSteps / sizeof plan.codeSteps[0];
+    assert(mostBytes == 2 || mostBytes == CODE_STEP_BYTES_MOST);
+    static_assert(CODE_STEP_BYTES_MOST == 4, "four codes to an entry at most");
+    plan.codeStepBytes = mostBytes == CODE_STEP_BYTES_MOST && n * n * n * n <= room ? CODE_STEP_BYTES_MOST : 2;
+    const int bytes = plan.codeStepBytes;
+    int entries = 1;
+    for (int b = 0; b < bytes; b++)
+        entries *= n;
+    // The entries in order, counting in base n: digits[b] is the code of the step's byte b from
+    // its last.
+    int digits[CODE_STEP_BYTES_MOST] = {};
+    for (int i = 0; i < entries; i++) {
+        uint64_t step = 0;
+        for (int b = bytes - 1; b >= 0; b--)
+            step = step << 1 | codeMasks[digits[b]];
+        plan.codeSteps[i] = step;
+        for (int b = 0; b < bytes && ++digits[b] == n; b++)
+            digits[b] = 0;
     }
-    plan.pairsBuilt = true;
+    plan.codeStepsBuilt = true;
 }

@@ -17,11 +17,16 @@
 // the pattern's length up is clear. Built for the i686 floor (shift_or.cpp), for every kernel.
 void BuildShiftOrMasks(SearchPlan &plan);
 
-// Fills plan's codes, codeCount, highNibbles and pairMasks, with the pattern's first byte at bit
-// firstBit of each step and every bit below it clear, and the masks first where they are not yet
-// built: for the AVX2 kernel's floor (striped_shift_or_avx2.h, at bit 0) and the portable one's
-// in 32-bit code (ShiftOrOverCodePairs, at the top of the state).
-void BuildCodePairs(SearchPlan &plan, int firstBit);
+// The most bytes one entry of the table of steps over codes covers.
+const int CODE_STEP_BYTES_MOST = 4;
+
+// Fills plan's codes, codeCount, highNibbles, codeStepBytes and codeSteps: steps over
+// CODE_STEP_BYTES_MOST bytes where mostBytes (that or 2) allows it and the table has room, else
+// over two, with the pattern's first byte at bit firstBit of each step and every bit below it
+// clear, and the masks first where they are not yet built: for the AVX2 kernel's floor
+// (striped_shift_or_avx2.h, at bit 0, four bytes where it can) and the portable one's in 32-bit
+// code (ShiftOrOverCodePairs, at the top of the state, two).
+void BuildCodeSteps(SearchPlan &plan, int firstBit, int mostBytes);
 
 namespace {
 
@@ -95,7 +100,7 @@ inline int ShiftOrInRegister(const unsigned char *text, int start, int length, c
 //
 //   low, high = all ones from bit firstBit up
 //   for each four bytes from start on, as two pairs a, b
-//       twice: step = pairMasks[codes[a] * codeCount + codes[b]]
+//       twice: step = codeSteps[codes[a] * codeCount + codes[b]]
 //              high = high << 2 | low >> 30 | step's high half;  low = low << 2 | step's low half
 //       if any of the top four bits of high is clear: an occurrence ended; return the earliest
 //   for each byte left: the 64-bit state moves one byte, with masks[byte] << firstBit; its bit
@@ -106,8 +111,9 @@ inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length
     const int m = plan.pattern.length;
     const int firstBit = 64 - 4 - m + 1;
     assert(firstBit >= 0);
-    if (!plan.pairsBuilt)
-        BuildCodePairs(plan, firstBit);
+    if (!plan.codeStepsBuilt)
+        BuildCodeSteps(plan, firstBit, 2);
+    assert(plan.codeStepBytes == 2);
     const SearchPlan &tables = plan;
     // Each first byte's row of the table, so that no multiply, nor the count of codes, takes a
     // register in the loop: 32-bit code has too few for the state, the bytes and the tables.
@@ -122,7 +128,7 @@ inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length
     const unsigned char *const stop = at + ((length - start) & ~3);
     for (; at != stop; at += 4) {
         for (int pair = 0; pair < 4; pair += 2) {
-            const uint64_t step = tables.pairMasks[rows[at[pair]] + tables.codes[at[pair + 1]]];
+            const uint64_t step = tables.codeSteps[rows[at[pair]] + tables.codes[at[pair + 1]]];
             high = (high << 2 | low >> 30) | static_cast<uint32_t>(step >> 32);
             low = low << 2 | static_cast<uint32_t>(step);
         }

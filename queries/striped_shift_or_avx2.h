@@ -3,13 +3,17 @@
 // a time per stripe from a table of byte pairs; a table over every pair of byte values would hold
 // 64 K entries and leave the cache on random bytes, so each byte is first turned into its code
 // (SearchPlan::codes: its place among the pattern's byte values, 0 for any other) and the table
-// holds the pairs of codes alone, at most SEARCH_CODES_MOST squared entries.
+// holds the pairs of codes alone, at most SEARCH_CODES_MOST squared entries. Where the pattern has
+// at most six byte values, every run of four codes has room in the table too, and a step takes one
+// lookup a stripe rather than two: the loads, four a lookup, bound the loop.
 //
 //   split the starts into four stripes, each read from the pattern's length less one byte before
 //     its first end, so that each finds every occurrence ending in it
 //   per 32 bytes of each stripe: codes by pshufb, one per high nibble the pattern has; then the
-//     pairs' table indices, code * codeCount + next code
-//   per step of four bytes in each stripe: state = state << 4 | pairs[0] << 2 | pairs[1]
+//     table indices, code * codeCount + next code for each pair, and for runs of four
+//     pair * codeCount^2 + next pair
+//   per step of four bytes in each stripe: state = state << 4 | quads[0], or with pairs
+//     state << 4 | pairs[0] << 2 | pairs[1]
 //   where a lane's bits m - 1 to m + 2 show an ending: shift-or over the bytes from the first
 //     ending not yet ruled out up to that one, which finds the earliest
 //   what the stripes leave at the end: shift-or in a register
@@ -30,6 +34,9 @@ const int STRIPE_STEP = 4;   // bytes each stripe reads a step
 const int STRIPE_CODED = 32; // bytes of each stripe coded at once: one vector
 // Fewer steps than this a stripe, and the stripes' start costs more than they save.
 const int STRIPE_STEPS_FEWEST = 64;
+static_assert(STRIPE_STEP == CODE_STEP_BYTES_MOST, "a step of four bytes is one lookup where the table allows it");
+static_assert(sizeof SearchPlan::codeSteps / sizeof SearchPlan::codeSteps[0] <= 1 << 16,
+              "every index of the table of steps fits 16 bits");
 
 // Each byte of a vector to its code: for every high nibble the pattern has, pshufb looks up the
 // low nibble in that nibble's sixteen codes, kept where the byte's high nibble is that one.
@@ -64,15 +71,15 @@ struct ByteCoder {
     }
 };
 
-// The pairs' table entries of four stripes at one pair, one to a lane.
-inline __m256i PairStep(const uint64_t *pairMasks, const uint16_t (*pairs)[STRIPE_CODED / 2], int pair)
+// The table entries of four stripes at one index, one to a lane.
+inline __m256i CodeStep(const uint64_t *codeSteps, const uint16_t (*indices)[STRIPE_CODED / 2], int at)
 {
     const __m128i low = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairMasks[pairs[0][pair]]))),
-                     reinterpret_cast<const double *>(&pairMasks[pairs[1][pair]])));
+        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&codeSteps[indices[0][at]]))),
+                     reinterpret_cast<const double *>(&codeSteps[indices[1][at]])));
     const __m128i high = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&pairMasks[pairs[2][pair]]))),
-                     reinterpret_cast<const double *>(&pairMasks[pairs[3][pair]])));
+        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&codeSteps[indices[2][at]]))),
+                     reinterpret_cast<const double *>(&codeSteps[indices[3][at]])));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
@@ -86,28 +93,40 @@ template <typename Tail> int StripedShiftOr(const unsigned char *text, int from,
                       (STRIPE_CODED / STRIPE_STEP) * (STRIPE_CODED / STRIPE_STEP);
     if (steps < STRIPE_STEPS_FEWEST)
         return tail(text, from, length, plan);
-    if (!plan.pairsBuilt)
-        BuildCodePairs(plan, 0);
+    if (!plan.codeStepsBuilt)
+        BuildCodeSteps(plan, 0, CODE_STEP_BYTES_MOST);
+    const bool quads = plan.codeStepBytes == STRIPE_STEP;
+    const int lookups = quads ? 1 : 2; // a step's, for each stripe
     const int span = steps * STRIPE_STEP; // the bytes each stripe reads
     const int advance = span - (m - 1);   // from one stripe's first byte to the next's
     const ByteCoder coder(plan);
-    const __m256i weights = _mm256_set1_epi16(static_cast<short>(1 << 8 | plan.codeCount));
+    // Each pair's index, the first code the higher digit, and each quad's from two pairs alike.
+    const __m256i pairWeights = _mm256_set1_epi16(static_cast<short>(1 << 8 | plan.codeCount));
+    const __m256i quadWeights = _mm256_set1_epi32(1 << 16 | plan.codeCount * plan.codeCount);
     // Bits m - 1 to m + 2 of each lane: one of them clear where an occurrence ended in the step.
     const __m256i endings = _mm256_set1_epi64x(static_cast<long long>(uint64_t(15) << (m - 1)));
-    const uint64_t *pairMasks = plan.pairMasks;
+    const uint64_t *codeSteps = plan.codeSteps;
     __m256i state = _mm256_set1_epi8(-1);
-    alignas(32) uint16_t pairs[STRIPES][STRIPE_CODED / 2];
+    // A table index for every two bytes of each stripe: a pair's, or, at the first pair of four,
+    // the quad's, whose value fits the 16 bits of its low half and leaves the high half clear.
+    alignas(32) uint16_t indices[STRIPES][STRIPE_CODED / 2];
     int position = 0; // into each stripe
     for (; position < span; position += STRIPE_CODED) {
         for (int s = 0; s < STRIPES; s++) {
             const __m256i bytes =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + from + s * advance + position));
-            _mm256_store_si256(reinterpret_cast<__m256i *>(pairs[s]), _mm256_maddubs_epi16(coder.Code(bytes), weights));
+            __m256i index = _mm256_maddubs_epi16(coder.Code(bytes), pairWeights);
+            if (quads)
+                index = _mm256_madd_epi16(index, quadWeights);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(indices[s]), index);
         }
         for (int pair = 0; pair < STRIPE_CODED / 2; pair += 2) {
-            const __m256i first = PairStep(pairMasks, pairs, pair);
-            const __m256i second = PairStep(pairMasks, pairs, pair + 1);
-            state = _mm256_or_si256(_mm256_slli_epi64(state, 4), _mm256_or_si256(_mm256_slli_epi64(first, 2), second));
+            // One loop for both, rather than a branch the compiler would take out of the loop
+            // by writing it twice.
+            __m256i step = _mm256_setzero_si256();
+            for (int k = 0; k < lookups; k++)
+                step = _mm256_or_si256(_mm256_slli_epi64(step, 2), CodeStep(codeSteps, indices, pair + k));
+            state = _mm256_or_si256(_mm256_slli_epi64(state, 4), step);
             if (__builtin_expect(!_mm256_testc_si256(state, endings), 0)) {
                 // Every ending of the first stripe before this step is ruled out, and one of some
                 // stripe lies in it: shift-or finds the earliest from there on.

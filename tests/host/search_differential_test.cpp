@@ -142,6 +142,14 @@ std::string RandomBytes(std::mt19937 &random, const char *alphabet, int alphabet
     return bytes;
 }
 
+// count bytes over the values: each of them in turn, as many as fit, then random ones.
+std::string EveryValueFirst(std::mt19937 &random, const std::string &values, int count)
+{
+    const int size = static_cast<int>(values.size());
+    std::string bytes = values.substr(0, static_cast<size_t>(std::min(count, size)));
+    return bytes + RandomBytes(random, values.c_str(), size, count - static_cast<int>(bytes.size()));
+}
+
 // A pattern of that length: random over the letters and the space, the spread form of random
 // letters, a periodic run, or a NUL-free stretch of the data itself (so that some are found).
 std::string RandomPattern(std::mt19937 &random, const std::string &data, int length)
@@ -402,8 +410,10 @@ TEST_P(SearchDifferential, EveryOffsetWhereSamplingGivesWay)
 // place in turn, alone and with another at the end: the floor may search several parts of the
 // bytes side by side, and must find the earliest whichever part sees one first, at each part's
 // first and last possible ending and in the bytes two parts share; over filler with NULs too.
-// Patterns of two letters, and of as many byte values as they have bytes, high ones among them
-// (the most codes a floor over codes tells apart), at the lengths where the state outgrows 32 bits.
+// Patterns of two letters; of six and seven byte values, either side of the most for which a floor
+// over codes looks up four bytes at once rather than two; and of as many byte values as they have
+// bytes, high ones among them (the most codes a floor over codes tells apart), at the lengths where
+// the state outgrows 32 bits.
 TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
 {
     const int lengths[] = {1, 2, 29, 30, 31, 32, 33, LONGEST};
@@ -419,6 +429,8 @@ TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
             std::string fillers[2];
         };
         const Kind kinds[] = {{RandomBytes(random, "ab", 2, length - 1), {"ab", std::string("abababa\0", 8)}},
+                              {EveryValueFirst(random, "abdef", length - 1), {"abdef", std::string("abdef\0", 6)}},
+                              {EveryValueFirst(random, "abdefg", length - 1), {"abdefg", std::string("abdefg\0", 7)}},
                               {distinct, {distinct, distinct + std::string(1, '\0')}}};
         for (const Kind &kind : kinds) {
             if (kind.fillers[0].empty())

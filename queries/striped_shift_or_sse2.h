@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #include <stdint.h>
 
+#include "search_kernels.h"
 #include "shift_or.h"
 
 namespace {
@@ -24,6 +25,15 @@ namespace {
 const int SSE2_STRIPE_STEP = 4; // bytes each stripe reads a step
 // Fewer steps than this a stripe, and the stripes' start costs more than they save.
 const int SSE2_STRIPE_STEPS_FEWEST = 128;
+
+// Byte i of a step, whose four bytes from at are word: in 64-bit code a step's bytes are loaded at
+// once and taken apart in registers, where a load a byte, beside the load of its mask, made the
+// loads the bound; 32-bit code has too few registers to take them apart beside the rest, and loads
+// each byte, which ran faster there.
+inline unsigned char StepByte(const unsigned char *at, uint32_t word, int i)
+{
+    return sizeof(void *) == 8 ? static_cast<unsigned char>(word >> 8 * i) : at[i];
+}
 
 // The masks of the bytes at a and b, one to a lane.
 inline __m128i MasksOf(const uint64_t *masks, unsigned char a, unsigned char b)
@@ -52,10 +62,11 @@ int TwoStripeShiftOr(const unsigned char *text, int from, int length, SearchPlan
     const __m128i endings = _mm_set1_epi64x(static_cast<long long>(uint64_t(15) << (m - 1)));
     __m128i state = _mm_set1_epi8(-1);
     for (int j = 0; j < span; j += SSE2_STRIPE_STEP) {
-        const __m128i m0 = MasksOf(masks, first[j], second[j]);
-        const __m128i m1 = MasksOf(masks, first[j + 1], second[j + 1]);
-        const __m128i m2 = MasksOf(masks, first[j + 2], second[j + 2]);
-        const __m128i m3 = MasksOf(masks, first[j + 3], second[j + 3]);
+        const uint32_t a = Load32(first + j), b = Load32(second + j);
+        const __m128i m0 = MasksOf(masks, StepByte(first + j, a, 0), StepByte(second + j, b, 0));
+        const __m128i m1 = MasksOf(masks, StepByte(first + j, a, 1), StepByte(second + j, b, 1));
+        const __m128i m2 = MasksOf(masks, StepByte(first + j, a, 2), StepByte(second + j, b, 2));
+        const __m128i m3 = MasksOf(masks, StepByte(first + j, a, 3), StepByte(second + j, b, 3));
         const __m128i step = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(m0, 3), _mm_slli_epi64(m1, 2)),
                                           _mm_or_si128(_mm_slli_epi64(m2, 1), m3));
         state = _mm_or_si128(_mm_slli_epi64(state, 4), step);

@@ -35,7 +35,8 @@ std::string Repeat(const std::string &piece, int length)
     return out.substr(0, length);
 }
 
-// Bytes of eight high nibbles, more than the first pass keeps in registers.
+// Bytes of eight high nibbles: eight lookups of the codes of each vector, and more codes than a
+// table of runs of four has room for.
 std::string ManyNibbles()
 {
     std::string pattern;

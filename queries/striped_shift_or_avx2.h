@@ -11,7 +11,7 @@
 //     its first end, so that each finds every occurrence ending in it
 //   per 32 bytes of each stripe: codes by pshufb, one per high nibble the pattern has; then the
 //     table indices, code * codeCount + next code for each pair, and for runs of four
-//     pair * codeCount^2 + next pair
+//     pair * codeCount^2 + next pair, stored while the steps read the 32 bytes before
 //   per step of four bytes in each stripe: state = state << 4 | quads[0], or with pairs
 //     state << 4 | pairs[0] << 2 | pairs[1]
 //   where a lane's bits m - 1 to m + 2 show an ending: shift-or over the bytes from the first
@@ -109,18 +109,21 @@ template <typename Tail> int StripedShiftOr(const unsigned char *text, int from,
     __m256i state = _mm256_set1_epi8(-1);
     // A table index for every two bytes of each stripe: a pair's, or, at the first pair of four,
     // the quad's, whose value fits the 16 bits of its low half and leaves the high half clear.
-    alignas(32) uint16_t indices[STRIPES][STRIPE_CODED / 2];
-    int position = 0; // into each stripe
-    for (; position < span; position += STRIPE_CODED) {
-        for (int s = 0; s < STRIPES; s++) {
+    // Each block's indices are stored a block before the steps that read them, so that the loads
+    // need not wait on the stores just made: two blocks, one being read while the next is stored.
+    alignas(32) uint16_t blocks[2][STRIPES][STRIPE_CODED / 2];
+    uint16_t(*stored)[STRIPE_CODED / 2] = blocks[0];  // the block being stored
+    uint16_t(*indices)[STRIPE_CODED / 2] = blocks[1]; // the one before, which the steps read
+    for (int position = 0; position <= span; position += STRIPE_CODED) { // into each stripe
+        for (int s = 0; s < STRIPES && position < span; s++) {
             const __m256i bytes =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + from + s * advance + position));
             __m256i index = _mm256_maddubs_epi16(coder.Code(bytes), pairWeights);
             if (quads)
                 index = _mm256_madd_epi16(index, quadWeights);
-            _mm256_store_si256(reinterpret_cast<__m256i *>(indices[s]), index);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(stored[s]), index);
         }
-        for (int pair = 0; pair < STRIPE_CODED / 2; pair += 2) {
+        for (int pair = 0; pair < STRIPE_CODED / 2 && position > 0; pair += 2) {
             // One loop for both, rather than a branch the compiler would take out of the loop
             // by writing it twice.
             __m256i step = _mm256_setzero_si256();
@@ -130,10 +133,13 @@ template <typename Tail> int StripedShiftOr(const unsigned char *text, int from,
             if (__builtin_expect(!_mm256_testc_si256(state, endings), 0)) {
                 // Every ending of the first stripe before this step is ruled out, and one of some
                 // stripe lies in it: shift-or finds the earliest from there on.
-                const int begin = from + position + pair * 2 - (m - 1);
+                const int begin = from + position - STRIPE_CODED + pair * 2 - (m - 1);
                 return tail(text, begin > from ? begin : from, length, plan);
             }
         }
+        uint16_t(*const stepped)[STRIPE_CODED / 2] = indices; // the next block's to store
+        indices = stored;
+        stored = stepped;
     }
     return tail(text, from + (STRIPES - 1) * advance + span - (m - 1), length, plan);
 }

@@ -33,7 +33,8 @@
 // - Load (unaligned), Splat (a byte in every lane), Equal (0xFF in each lane where two vectors
 //   agree), And, Or, and Bits (bit i set where lane i is 0xFF);
 // - NextSpread, sampling's first test for a spread text over the samples from s on;
-// - ShiftOr, the floor, over text[start, length);
+// - ShiftOr, the floor, over text[start, length); QuickFloor, whether for this pattern it outruns
+//   the wide filter on data where that filter's survivors come at all often;
 // - Recent, gap's bits of its last two spans.
 #ifndef QZSETUP_ADAPTIVE_SEARCH_H
 #define QZSETUP_ADAPTIVE_SEARCH_H
@@ -60,6 +61,7 @@ template <int OFFSETS> struct Filter {
     int offsets[OFFSETS];
     int kept;
     StageBudget budget;
+    bool comparesLone; // survivors compared on the way once they come often (QuietOrLone)
 };
 
 // The highest set bit of a nonzero word (bsr: no instruction every processor with the kernel's
@@ -350,8 +352,9 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 // the compare vectors are made afresh.
 //
 //   for each vector of starts p from from on, while the vector's starts are all starts
-//       if the kernel compares lone survivors, the filter is the wide one, and survivors, charged
-//       or passed, came one every LONE_SURVIVOR_BYTES or more often:
+//       if the filter compares lone survivors (the wide one, where the kernel does and its floor
+//       is not quick), and survivors, charged or passed, came one every LONE_SURVIVOR_BYTES or
+//       more often:
 //           skip whole blocks while none holds three survivors, comparing the lowest and highest
 //           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
 //       else skip whole blocks while no start of them has the wanted bytes at every offset
@@ -393,7 +396,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         // Only the wide filter, the last: survivors passed on the way are never charged, so a filter
         // that did so would never give way to the one after it, which may learn to pass them over.
         const int met = survivors + passed; // charged or not
-        const bool lone = Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS && position <= lastLone &&
+        const bool lone = Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS && filter.comparesLone && position <= lastLone &&
                           met >= LONE_SURVIVORS_FEWEST && met * LONE_SURVIVOR_BYTES > position - from;
         if constexpr (Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS) {
             if (lone) {
@@ -671,16 +674,17 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
         case STAGE_RARE_BYTE: {
             if (m == 1)
                 continue; // the rare pair's own case
-            Filter<1> rare = {{pattern.rarest}, 1, RARE_BYTE_BUDGET};
+            Filter<1> rare = {{pattern.rarest}, 1, RARE_BYTE_BUDGET, false};
             result = FilteredScan<Lanes, 1>(text, from, last, pattern, rare);
             break;
         }
         case STAGE_RARE_PAIR:
             if (m == 1) {
-                Filter<1> single = {{0}, 1, RARE_PAIR_BUDGET};
+                Filter<1> single = {{0}, 1, RARE_PAIR_BUDGET, false};
                 result = FilteredScan<Lanes, 1>(text, from, last, pattern, single);
             } else {
-                Filter<PAIR_FILTER_OFFSETS> rarePair = {{pattern.rarest, pattern.other}, PAIR_FILTER_OFFSETS, RARE_PAIR_BUDGET};
+                Filter<PAIR_FILTER_OFFSETS> rarePair = {{pattern.rarest, pattern.other}, PAIR_FILTER_OFFSETS, RARE_PAIR_BUDGET,
+                                                       false};
                 result = FilteredScan<Lanes, PAIR_FILTER_OFFSETS>(text, from, last, pattern, rarePair);
             }
             break;
@@ -688,7 +692,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             if (m == 1)
                 continue;
             // The rarest byte stays; the other is where the last survivor differed, and learns on.
-            Filter<PAIR_FILTER_OFFSETS> pair = {{}, 1, LEARNING_PAIR_BUDGET};
+            Filter<PAIR_FILTER_OFFSETS> pair = {{}, 1, LEARNING_PAIR_BUDGET, false};
             const int clues[] = {pattern.rarest, mismatch, pattern.other};
             result = LearningScan<Lanes>(text, from, last, pattern, pair, clues, CountOf(clues), stage == entry,
                                          memory.pairOffsets, memory.pairLearnt);
@@ -702,7 +706,11 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             // learnt last and where the last survivor differed lead the learning offsets.
             if (!plan.coverBuilt)
                 BuildShiftCover(plan);
-            Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount, WIDE_BUDGET};
+            // Beside a floor that takes four bytes a lookup, the filter is worth it only while its
+            // survivors are rare, and never with the pass on the way.
+            const bool quickFloor = Lanes::QuickFloor(plan);
+            Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount, quickFloor ? WIDE_BUDGET_QUICK_FLOOR : WIDE_BUDGET,
+                                                Lanes::COMPARES_LONE && !quickFloor};
             const int learnt = memory.pairLearnt ? memory.pairOffsets[1] : pattern.other;
             int clues[WIDE_FILTER_OFFSETS + 2] = {pattern.rarest, pattern.other};
             int clueCount = 2;

@@ -147,6 +147,7 @@ struct Sse2Lanes : Sse2Words {
     // Not here: four vectors a block make the scan too dear beside this kernel's floor, which
     // near-copies are left to, and the code too long for the DLL.
     static const bool COMPARES_LONE = false;
+    static bool QuickFloor(SearchPlan &) { return false; }
     static Vector Load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
     static Vector Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }

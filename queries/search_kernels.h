@@ -134,6 +134,15 @@ const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
 // letters-1, length 59) kept it at 2.8 GB/s (SSE2) and 3.3 (AVX2) in memory, against 4.0 and 5.2
 // at one per 1024; no bench row ends here, the search tests' random a, b and space do.
 const StageBudget WIDE_BUDGET = {64, 1024};
+// Beside the AVX2 floor where it takes four bytes a lookup (patterns of at most six byte values),
+// the wide filter's scan and stops cost more than the floor once survivors come at all often: it
+// keeps only an allowance, and no pass on the way. Evidence, in make microbench (32-bit / 64-bit
+// code, ticks a byte, this budget against WIDE_BUDGET with the pass): the hunt's spread-letters-2
+// (length 53, seed 149) 0.34 / 0.27 against 0.56 / 0.44; slipping (59, 57) 0.34 / 0.28 against
+// 0.52 / 0.39; near-copies (29, 37) 0.35 / 0.29 against 0.48 / 0.38; letters-1 (15, 85) 0.33 /
+// 0.29 against 0.41 / 0.34; letters-2, letters-4, spread-letters-4 and periodic-breaks, whose
+// survivors are rare, as before (0.15 to 0.22).
+const StageBudget WIDE_BUDGET_QUICK_FLOOR = {16, 1 << 16};
 // Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
 // lowest and highest survivor of each block on the way, uncharged, and stops only at blocks that
 // hold three or more (the AVX2 kernel's wide filter). Not the pairs before it: uncharged, their

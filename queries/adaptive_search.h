@@ -325,7 +325,8 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
             int survivors = 0;
 #pragma GCC unroll 4
             for (int v = 0; v < vectors; v++) {
-                const int lowest = position + v * Lanes::VECTOR_BYTES + LowestBit(bits[v] | 1u << (Lanes::VECTOR_BYTES - 1));
+                const int lowest =
+                    position + v * Lanes::VECTOR_BYTES + LowestBit(bits[v] | 1u << (Lanes::VECTOR_BYTES - 1));
                 occurrence |= (whole.OccursAt(text + lowest) & (bits[v] != 0)) << v;
                 many |= (bits[v] & (bits[v] - 1)) != 0;
                 survivors += bits[v] != 0;
@@ -396,8 +397,9 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         // Only the wide filter, the last: survivors passed on the way are never charged, so a filter
         // that did so would never give way to the one after it, which may learn to pass them over.
         const int met = survivors + passed; // charged or not
-        const bool lone = Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS && filter.comparesLone && position <= lastLone &&
-                          met >= LONE_SURVIVORS_FEWEST && met * LONE_SURVIVOR_BYTES > position - from;
+        const bool lone = Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS && filter.comparesLone &&
+                          position <= lastLone && met >= LONE_SURVIVORS_FEWEST &&
+                          met * LONE_SURVIVOR_BYTES > position - from;
         if constexpr (Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS) {
             if (lone) {
                 int found = -1;
@@ -683,8 +685,8 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
                 Filter<1> single = {{0}, 1, RARE_PAIR_BUDGET, false};
                 result = FilteredScan<Lanes, 1>(text, from, last, pattern, single);
             } else {
-                Filter<PAIR_FILTER_OFFSETS> rarePair = {{pattern.rarest, pattern.other}, PAIR_FILTER_OFFSETS, RARE_PAIR_BUDGET,
-                                                       false};
+                Filter<PAIR_FILTER_OFFSETS> rarePair = {
+                    {pattern.rarest, pattern.other}, PAIR_FILTER_OFFSETS, RARE_PAIR_BUDGET, false};
                 result = FilteredScan<Lanes, PAIR_FILTER_OFFSETS>(text, from, last, pattern, rarePair);
             }
             break;
@@ -709,7 +711,8 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             // Beside a floor that takes four bytes a lookup, the filter is worth it only while its
             // survivors are rare, and never with the pass on the way.
             const bool quickFloor = Lanes::QuickFloor(plan);
-            Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount, quickFloor ? WIDE_BUDGET_QUICK_FLOOR : WIDE_BUDGET,
+            Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount,
+                                                quickFloor ? WIDE_BUDGET_QUICK_FLOOR : WIDE_BUDGET,
                                                 Lanes::COMPARES_LONE && !quickFloor};
             const int learnt = memory.pairLearnt ? memory.pairOffsets[1] : pattern.other;
             int clues[WIDE_FILTER_OFFSETS + 2] = {pattern.rarest, pattern.other};

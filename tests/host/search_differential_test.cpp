@@ -524,7 +524,8 @@ TEST_P(SearchDifferential, GapTellsStretchesThatRepeatThePatternsPeriod)
             }
             for (int tail = 0; tail < p; tail++) {
                 const std::string ending = data + pattern + pattern.substr(0, tail);
-                const std::string what = "runs of \"" + std::string(period) + "\", " + std::to_string(tail) + " bytes after the last";
+                const std::string what =
+                    "runs of \"" + std::string(period) + "\", " + std::to_string(tail) + " bytes after the last";
                 CheckFromEveryOffset(ending, pattern, static_cast<int>(data.size()), what, Level());
             }
         }

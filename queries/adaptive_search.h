@@ -708,8 +708,9 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             // learnt last and where the last survivor differed lead the learning offsets.
             if (!plan.coverBuilt)
                 BuildShiftCover(plan);
-            // Beside a floor that takes four bytes a lookup, the filter is worth it only while its
-            // survivors are rare, and never with the pass on the way.
+            // Beside a floor that outruns it (the AVX2 one where it takes four bytes a lookup, the
+            // SSE2 one always), the filter is worth it only while its survivors are rare, and never
+            // with the pass on the way.
             const bool quickFloor = Lanes::QuickFloor(plan);
             Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount,
                                                 quickFloor ? WIDE_BUDGET_QUICK_FLOOR : WIDE_BUDGET,

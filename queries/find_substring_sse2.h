@@ -147,7 +147,9 @@ struct Sse2Lanes : Sse2Words {
     // Not here: four vectors a block make the scan too dear beside this kernel's floor, which
     // near-copies are left to, and the code too long for the DLL.
     static const bool COMPARES_LONE = false;
-    static bool QuickFloor(SearchPlan &) { return false; }
+    // Its wide filter, eight offsets in sixteen-byte vectors, costs nearly what its floor does:
+    // the floor outruns it wherever survivors come at all often, for every pattern.
+    static bool QuickFloor(SearchPlan &) { return true; }
     static Vector Load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
     static Vector Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }

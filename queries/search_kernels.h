@@ -141,7 +141,11 @@ const StageBudget WIDE_BUDGET = {64, 1024};
 // (length 53, seed 149) 0.34 / 0.27 against 0.56 / 0.44; slipping (59, 57) 0.34 / 0.28 against
 // 0.52 / 0.39; near-copies (29, 37) 0.35 / 0.29 against 0.48 / 0.38; letters-1 (15, 85) 0.33 /
 // 0.29 against 0.41 / 0.34; letters-2, letters-4, spread-letters-4 and periodic-breaks, whose
-// survivors are rare, as before (0.15 to 0.22).
+// survivors are rare, as before (0.15 to 0.22). The SSE2 kernel takes it for every pattern: its
+// filter's scan costs nearly what its floor does. Evidence (the same way, SSE2): spread-letters-2
+// (59, 86) 0.55 / 0.49 against 0.77 / 0.61; near-copies-2 (19, 44), 9 byte values, 0.57 / 0.50
+// against 0.84 / 0.65; near-copies (57, 52), 17 values, 0.55 / 0.51 against 0.59 / 0.55;
+// letters-2, letters-4 and spread-letters-4 as before (0.24 to 0.34).
 const StageBudget WIDE_BUDGET_QUICK_FLOOR = {16, 1 << 16};
 // Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
 // lowest and highest survivor of each block on the way, uncharged, and stops only at blocks that

@@ -52,12 +52,7 @@ struct Avx2Lanes : Sse2Words {
         return NextSpreadQuad(text, s, stop, step);
     }
     // Whether the floor takes four bytes a lookup for this pattern (its table built here, if not yet).
-    static bool QuickFloor(SearchPlan &plan)
-    {
-        if (!plan.codeStepsBuilt)
-            BuildCodeSteps(plan, 0, CODE_STEP_BYTES_MOST);
-        return plan.codeStepBytes == CODE_STEP_BYTES_MOST;
-    }
+    static bool QuickFloor(SearchPlan &plan) { return ReadyStripedSteps(plan); }
     // The floor, four stripes at once; the 64-bit words' shift-or takes what the stripes leave.
     static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
     {

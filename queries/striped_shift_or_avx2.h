@@ -71,6 +71,15 @@ struct ByteCoder {
     }
 };
 
+// Builds the floor's table of steps the first time (the pattern's first byte at bit 0, four bytes
+// an entry where the table has room): whether an entry then covers a whole step of a stripe.
+inline bool ReadyStripedSteps(SearchPlan &plan)
+{
+    if (!plan.codeStepsBuilt)
+        BuildCodeSteps(plan, 0, CODE_STEP_BYTES_MOST);
+    return plan.codeStepBytes == STRIPE_STEP;
+}
+
 // The table entries of four stripes at one index, one to a lane.
 inline __m256i CodeStep(const uint64_t *codeSteps, const uint16_t (*indices)[STRIPE_CODED / 2], int at)
 {
@@ -93,9 +102,7 @@ template <typename Tail> int StripedShiftOr(const unsigned char *text, int from,
                       (STRIPE_CODED / STRIPE_STEP) * (STRIPE_CODED / STRIPE_STEP);
     if (steps < STRIPE_STEPS_FEWEST)
         return tail(text, from, length, plan);
-    if (!plan.codeStepsBuilt)
-        BuildCodeSteps(plan, 0, CODE_STEP_BYTES_MOST);
-    const bool quads = plan.codeStepBytes == STRIPE_STEP;
+    const bool quads = ReadyStripedSteps(plan);
     const int lookups = quads ? 1 : 2; // a step's, for each stripe
     const int span = steps * STRIPE_STEP; // the bytes each stripe reads
     const int advance = span - (m - 1);   // from one stripe's first byte to the next's

@@ -265,21 +265,22 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
     return position;
 }
 
-// QuietUntil, with survivors compared in full on the way and the compares' answers taken without a
-// branch on whether the block held any: on data where a block seldom holds more than one or two
-// (near-copies of the pattern pass only where a copy starts), the scan runs on through them at the
-// blocks' pace, where stopping at each would cost a mispredicted branch and a restart. In 64-bit
-// code the block's survivors are one word, and its lowest and highest are compared (a block of 64
-// starts holds two starts of copies 33 bytes long or more); in 32-bit code, where such a word takes
-// a pair of registers the loop cannot spare, each vector's lowest (a vector of 32 starts holds one
-// start of such copies). The first position from position on, up to stop, whose block holds more
-// survivors than that, or one past stop; found is set to a survivor so compared that is an
-// occurrence, and the position is its block's; lone counts the survivors so compared. The bytes of
-// a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable. Evidence, in make
-// microbench: with the block's word in 32-bit code the hunt's near-copies (length 55, seed 109) ran
-// at 0.60 ticks a byte and slipping (55, 97) at 0.67; with each vector's lowest, 0.42 and 0.55. In
-// 64-bit code both ran alike on near-copies (0.37), but slipping at 0.45 with the word and 0.51
-// with each vector's lowest, which stops at more blocks.
+// QuietUntil over the first OFFSETS of the filter's offsets, with survivors compared in full on the
+// way and the compares' answers taken without a branch on whether the block held any: on data where
+// a block seldom holds more than one or two (near-copies of the pattern pass only where a copy
+// starts), the scan runs on through them at the blocks' pace, where stopping at each would cost a
+// mispredicted branch and a restart. In 64-bit code the block's survivors are one word, and its
+// lowest and highest are compared (a block of 64 starts holds two starts of copies 33 bytes long or
+// more); in 32-bit code, where such a word takes a pair of registers the loop cannot spare, each
+// vector's lowest (a vector of 32 starts holds one start of such copies). The first position from
+// position on, up to stop, whose block holds more survivors than that, or one past stop; found is
+// set to a survivor so compared that is an occurrence, and the position is its block's; lone counts
+// the survivors so compared. The bytes of a whole compare of every start up to
+// stop + BLOCK_BYTES - 1 must be readable. Evidence, in make microbench: with the block's word in
+// 32-bit code the hunt's near-copies (length 55, seed 109) ran at 0.60 ticks a byte and slipping
+// (55, 97) at 0.67; with each vector's lowest, 0.42 and 0.55. In 64-bit code both ran alike on
+// near-copies (0.37), but slipping at 0.45 with the word and 0.51 with each vector's lowest, which
+// stops at more blocks.
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
                                           int stop, const typename Lanes::Vector *compare,
@@ -356,8 +357,9 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 //       if the filter compares lone survivors (the wide one, where the kernel does and its floor
 //       is not quick), and survivors, charged or passed, came one every LONE_SURVIVOR_BYTES or
 //       more often:
-//           skip whole blocks while none holds three survivors, comparing the lowest and highest
-//           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
+//           skip whole blocks while none holds three survivors of the first LONE_FILTER_OFFSETS
+//           offsets, comparing the lowest and highest of each in full on the way (QuietOrLone):
+//           found, return it; else passed++ for each
 //       else skip whole blocks while no start of them has the wanted bytes at every offset
 //           (QuietUntil)
 //       for each start of the vector at p that has them, lowest first
@@ -403,7 +405,8 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         if constexpr (Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS) {
             if (lone) {
                 int found = -1;
-                position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
+                position =
+                    QuietOrLone<Lanes, LONE_FILTER_OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
                 if (found >= 0)
                     return {found, -1, 0};
             }

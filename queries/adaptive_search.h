@@ -62,7 +62,16 @@ template <int OFFSETS> struct Filter {
     int kept;
     StageBudget budget;
     bool comparesLone; // survivors compared on the way once they come often (QuietOrLone)
+    // In: survivors came often in the scan before, so the pass on the way begins at once. Out, once
+    // the scan reaches the chunk's end: whether they came often in this one.
+    bool often;
 };
+
+// Whether survivors, met in a scan of so many bytes, came often enough for the pass on the way.
+inline bool SurvivorsOften(int met, int scanned)
+{
+    return met >= LONE_SURVIVORS_FEWEST && met * LONE_SURVIVOR_BYTES > scanned;
+}
 
 // The highest set bit of a nonzero word (bsr: no instruction every processor with the kernel's
 // vectors has does better).
@@ -356,7 +365,8 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 //   for each vector of starts p from from on, while the vector's starts are all starts
 //       if the filter compares lone survivors (the wide one, where the kernel does and its floor
 //       is not quick), and survivors, charged or passed, came one every LONE_SURVIVOR_BYTES or
-//       more often:
+//       more often (counting LONE_SURVIVORS_FEWEST from the start where they came so in the
+//       chunk before):
 //           skip whole blocks while none holds three survivors of the first LONE_FILTER_OFFSETS
 //           offsets, comparing the lowest and highest of each in full on the way (QuietOrLone):
 //           found, return it; else passed++ for each
@@ -375,7 +385,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
     typedef typename Lanes::Vector Vector;
     const int lanes = Lanes::VECTOR_BYTES;
     int survivors = 0; // charged to the budget
-    int passed = 0;    // lone survivors passed on the way
+    int passed = filter.often ? LONE_SURVIVORS_FEWEST : 0; // lone survivors passed on the way
     int slot = filter.kept;
     int position = from;
     Vector wanted[OFFSETS];
@@ -400,8 +410,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         // that did so would never give way to the one after it, which may learn to pass them over.
         const int met = survivors + passed; // charged or not
         const bool lone = Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS && filter.comparesLone &&
-                          position <= lastLone && met >= LONE_SURVIVORS_FEWEST &&
-                          met * LONE_SURVIVOR_BYTES > position - from;
+                          position <= lastLone && SurvivorsOften(met, position - from);
         if constexpr (Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS) {
             if (lone) {
                 int found = -1;
@@ -438,6 +447,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         }
         position += lanes;
     }
+    filter.often = SurvivorsOften(survivors + passed, position - from);
     // The last few starts, fewer than a vector.
     for (; position <= last; position++) {
         if (Agreement(text + position, pattern) == pattern.length)
@@ -679,17 +689,17 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
         case STAGE_RARE_BYTE: {
             if (m == 1)
                 continue; // the rare pair's own case
-            Filter<1> rare = {{pattern.rarest}, 1, RARE_BYTE_BUDGET, false};
+            Filter<1> rare = {{pattern.rarest}, 1, RARE_BYTE_BUDGET, false, false};
             result = FilteredScan<Lanes, 1>(text, from, last, pattern, rare);
             break;
         }
         case STAGE_RARE_PAIR:
             if (m == 1) {
-                Filter<1> single = {{0}, 1, RARE_PAIR_BUDGET, false};
+                Filter<1> single = {{0}, 1, RARE_PAIR_BUDGET, false, false};
                 result = FilteredScan<Lanes, 1>(text, from, last, pattern, single);
             } else {
                 Filter<PAIR_FILTER_OFFSETS> rarePair = {
-                    {pattern.rarest, pattern.other}, PAIR_FILTER_OFFSETS, RARE_PAIR_BUDGET, false};
+                    {pattern.rarest, pattern.other}, PAIR_FILTER_OFFSETS, RARE_PAIR_BUDGET, false, false};
                 result = FilteredScan<Lanes, PAIR_FILTER_OFFSETS>(text, from, last, pattern, rarePair);
             }
             break;
@@ -697,7 +707,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             if (m == 1)
                 continue;
             // The rarest byte stays; the other is where the last survivor differed, and learns on.
-            Filter<PAIR_FILTER_OFFSETS> pair = {{}, 1, LEARNING_PAIR_BUDGET, false};
+            Filter<PAIR_FILTER_OFFSETS> pair = {{}, 1, LEARNING_PAIR_BUDGET, false, false};
             const int clues[] = {pattern.rarest, mismatch, pattern.other};
             result = LearningScan<Lanes>(text, from, last, pattern, pair, clues, CountOf(clues), stage == entry,
                                          memory.pairOffsets, memory.pairLearnt);
@@ -717,7 +727,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             const bool quickFloor = Lanes::QuickFloor(plan);
             Filter<WIDE_FILTER_OFFSETS> wide = {{}, 2 + plan.coverCount,
                                                 quickFloor ? WIDE_BUDGET_QUICK_FLOOR : WIDE_BUDGET,
-                                                Lanes::COMPARES_LONE && !quickFloor};
+                                                Lanes::COMPARES_LONE && !quickFloor, memory.wideOften};
             const int learnt = memory.pairLearnt ? memory.pairOffsets[1] : pattern.other;
             int clues[WIDE_FILTER_OFFSETS + 2] = {pattern.rarest, pattern.other};
             int clueCount = 2;
@@ -727,6 +737,7 @@ template <typename Lanes> int AdaptiveSearch(const unsigned char *text, int leng
             clues[clueCount++] = mismatch;
             result = LearningScan<Lanes>(text, from, last, pattern, wide, clues, clueCount, stage == entry,
                                          memory.wideOffsets, memory.wideLearnt);
+            memory.wideOften = wide.often;
             break;
         }
         case STAGE_GAP:

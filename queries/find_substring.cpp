@@ -68,6 +68,7 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
     plan.memory.chunks = 0;
     plan.memory.pairLearnt = false;
     plan.memory.wideLearnt = false;
+    plan.memory.wideOften = false;
     plan.distinct = 0;
     for (int q = 0; q < m && plan.distinct <= GAP_VALUES_MOST; q++) {
         bool seen = false;

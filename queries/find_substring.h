@@ -38,6 +38,7 @@ struct SearchMemory {
     int wideOffsets[WIDE_FILTER_OFFSETS];
     bool pairLearnt;
     bool wideLearnt;
+    bool wideOften; // the wide filter's survivors came often, so its next scan passes them at once
 };
 
 // Sampling looks its samples up among the pattern's pieces in a table of 1 << SAMPLE_HASH_BITS

@@ -155,6 +155,10 @@ const StageBudget WIDE_BUDGET_QUICK_FLOOR = {16, 1 << 16};
 // changed) kept the AVX2 rare pair at 0.42 ticks a byte (32-bit) and 0.25 (64-bit) in make
 // microbench, where SSE2, without the pass, gave way to the learning pair and ran at 0.08; with the
 // pass for the wide filter alone, 0.05 and 0.05, and the hunt's other families as before.
+// The pass begins once LONE_SURVIVORS_FEWEST have come at that rate, and at once in a chunk after
+// one where they came so: starting each chunk afresh, near-copies (length 57, seed 52, 17 byte
+// values) met their first survivors a stop each, and ran at 0.34 ticks a byte (32-bit) and 0.28
+// (64-bit); carried over, at 0.27 and 0.25, the hunt's other families as before.
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
 // The pass compares the filter's first LONE_FILTER_OFFSETS offsets: the rare pair and the cover,

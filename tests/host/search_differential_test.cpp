@@ -98,19 +98,23 @@ std::vector<int> EntryStages(int level)
     return stages;
 }
 
-// FindInChunk with a fresh plan whose search begins at stage, as if a chunk before had ended there.
-const char *FindFromStage(const char *bytes, int length, const std::string &pattern, int level, int stage)
+// FindInChunk with a fresh plan whose search begins at stage, as if a chunk before had ended there;
+// often, as if the wide filter's survivors had come often in it.
+const char *FindFromStage(const char *bytes, int length, const std::string &pattern, int level, int stage,
+                          bool often)
 {
     SearchPlan plan;
     PlanSearch(pattern.c_str(), level, plan);
     plan.memory.stage = stage;
+    plan.memory.wideOften = often;
     return FindInChunk(bytes, length, plan);
 }
 
 // Searches data from every offset up to through, each time for the first occurrence at or after it,
 // with the search begun at the first stage; begun at each later stage, from every offset of the
 // last few hundred bytes before through (where a stage gives way soon enough to cross it) and from
-// every so many before them.
+// every so many before them; begun at the wide filter, with its survivors as if they had come
+// often in the chunk before, and as if not.
 void CheckFromEveryOffset(const std::string &data, const std::string &pattern, int through, const std::string &what,
                           int level)
 {
@@ -120,12 +124,17 @@ void CheckFromEveryOffset(const std::string &data, const std::string &pattern, i
     const std::vector<int> stages = EntryStages(level);
     for (int stage : stages) {
         const int near = stage == stages[0] ? 0 : through - 400;
-        for (int from = 0; from <= through; from += from < near ? 17 : 1) {
-            const char *found =
-                FindFromStage(bytes + from, static_cast<int>(data.size()) - from, pattern, level, stage);
-            int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
-            ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", begun at "
-                                       << StageName(stage) << ", pattern \"" << pattern << "\"";
+        for (bool often : {false, true}) {
+            if (often && stage != STAGE_WIDE)
+                continue;
+            for (int from = 0; from <= through; from += from < near ? 17 : 1) {
+                const char *found =
+                    FindFromStage(bytes + from, static_cast<int>(data.size()) - from, pattern, level, stage, often);
+                int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
+                ASSERT_EQ(next[from], got) << what << ", from offset " << from << ", begun at " << StageName(stage)
+                                           << (often ? " (survivors came often before)" : "") << ", pattern \""
+                                           << pattern << "\"";
+            }
         }
     }
 }
@@ -264,9 +273,9 @@ TEST_P(SearchDifferential, SameFirstOccurrenceAsTheLiteralSearch)
     }
 }
 
-// What a chunk's search leaves to the next (the stage it ended in, the offsets its filters learnt)
-// only speeds the next: from each stage, with offsets learnt anywhere in the pattern, or none, the
-// answer is the literal search's.
+// What a chunk's search leaves to the next (the stage it ended in, the offsets its filters learnt,
+// whether the wide filter's survivors came often) only speeds the next: from each stage, with
+// offsets learnt anywhere in the pattern, or none, the answer is the literal search's.
 TEST_P(SearchDifferential, SameAnswerWhateverTheChunkBeforeLeft)
 {
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
@@ -284,6 +293,7 @@ TEST_P(SearchDifferential, SameAnswerWhateverTheChunkBeforeLeft)
                 PlanSearch(t.pattern.c_str(), Level(), plan);
                 plan.memory.stage = stage;
                 plan.memory.pairLearnt = plan.memory.wideLearnt = trial % 2 == 1;
+                plan.memory.wideOften = trial % 4 >= 2;
                 for (int &offset : plan.memory.pairOffsets)
                     offset = static_cast<int>(random() % length);
                 for (int &offset : plan.memory.wideOffsets)
@@ -448,7 +458,7 @@ TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
                             data.replace(size - length, length, pattern);
                         data.replace(at, length, pattern);
                         const char *bytes = guarded.Place(data);
-                        const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR);
+                        const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR, false);
                         ASSERT_EQ(at, found == nullptr ? -1 : static_cast<int>(found - bytes))
                             << "pattern \"" << Printable(pattern) << "\" at " << at << " in \"" << Printable(letters)
                             << "\"" << (another ? ", another at the end" : "");

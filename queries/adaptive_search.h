@@ -274,22 +274,25 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
     return position;
 }
 
-// QuietUntil over the first OFFSETS of the filter's offsets, with survivors compared in full on the
-// way and the compares' answers taken without a branch on whether the block held any: on data where
-// a block seldom holds more than one or two (near-copies of the pattern pass only where a copy
-// starts), the scan runs on through them at the blocks' pace, where stopping at each would cost a
-// mispredicted branch and a restart. In 64-bit code the block's survivors are one word, and its
-// lowest and highest are compared (a block of 64 starts holds two starts of copies 33 bytes long or
-// more); in 32-bit code, where such a word takes a pair of registers the loop cannot spare, each
-// vector's lowest (a vector of 32 starts holds one start of such copies). The first position from
-// position on, up to stop, whose block holds more survivors than that, or one past stop; found is
-// set to a survivor so compared that is an occurrence, and the position is its block's; lone counts
-// the survivors so compared. The bytes of a whole compare of every start up to
-// stop + BLOCK_BYTES - 1 must be readable. Evidence, in make microbench: with the block's word in
-// 32-bit code the hunt's near-copies (length 55, seed 109) ran at 0.60 ticks a byte and slipping
-// (55, 97) at 0.67; with each vector's lowest, 0.42 and 0.55. In 64-bit code both ran alike on
-// near-copies (0.37), but slipping at 0.45 with the word and 0.51 with each vector's lowest, which
-// stops at more blocks.
+// QuietUntil, with survivors compared in full on the way and the compares' answers taken without a
+// branch on whether the block held any: on data where a block seldom holds more than one or two
+// (near-copies of the pattern pass only where a copy starts), the scan runs on through them at the
+// blocks' pace, where stopping at each would cost a mispredicted branch and a restart. In 64-bit
+// code the block's survivors are one word, and its lowest and highest are compared (a block of 64
+// starts holds two starts of copies 33 bytes long or more); in 32-bit code, where such a word takes
+// a pair of registers the loop cannot spare, each vector's lowest (a vector of 32 starts holds one
+// start of such copies). The first position from position on, up to stop, whose block holds more
+// survivors than that, or one past stop; found is set to a survivor so compared that is an
+// occurrence, and the position is its block's; lone counts the survivors so compared. The bytes of
+// a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable. Evidence, in make
+// microbench: with the block's word in 32-bit code the hunt's near-copies (length 55, seed 109) ran
+// at 0.60 ticks a byte and slipping (55, 97) at 0.67; with each vector's lowest, 0.42 and 0.55. In
+// 64-bit code both ran alike on near-copies (0.37), but slipping at 0.45 with the word and 0.51
+// with each vector's lowest, which stops at more blocks. It takes all the filter's offsets: with the
+// rare pair and the cover alone, a short pattern's copies (the hunt's near-copies-slid, length 17,
+// seed 0) stopped it at most blocks, 0.50 / 0.74 ticks a byte (32-bit / 64-bit code) against 0.34 /
+// 0.29, though a long one's ran faster (near-copies, 57, 52: 0.27 / 0.25 against 0.33 / 0.30); a
+// copy of the pass for each cost 1.5 KB of each DLL.
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
                                           int stop, const typename Lanes::Vector *compare,
@@ -367,9 +370,8 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 //       is not quick), and survivors, charged or passed, came one every LONE_SURVIVOR_BYTES or
 //       more often (counting LONE_SURVIVORS_FEWEST from the start where they came so in the
 //       chunk before):
-//           skip whole blocks while none holds three survivors of the first LONE_FILTER_OFFSETS
-//           offsets, comparing the lowest and highest of each in full on the way (QuietOrLone):
-//           found, return it; else passed++ for each
+//           skip whole blocks while none holds three survivors, comparing the lowest and highest
+//           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
 //       else skip whole blocks while no start of them has the wanted bytes at every offset
 //           (QuietUntil)
 //       for each start of the vector at p that has them, lowest first
@@ -414,8 +416,7 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         if constexpr (Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS) {
             if (lone) {
                 int found = -1;
-                position =
-                    QuietOrLone<Lanes, LONE_FILTER_OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
+                position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
                 if (found >= 0)
                     return {found, -1, 0};
             }

@@ -157,17 +157,10 @@ const StageBudget WIDE_BUDGET_QUICK_FLOOR = {16, 1 << 16};
 // pass for the wide filter alone, 0.05 and 0.05, and the hunt's other families as before.
 // The pass begins once LONE_SURVIVORS_FEWEST have come at that rate, and at once in a chunk after
 // one where they came so: starting each chunk afresh, near-copies (length 57, seed 52, 17 byte
-// values) met their first survivors a stop each, and ran at 0.34 ticks a byte (32-bit) and 0.28
-// (64-bit); carried over, at 0.27 and 0.25, the hunt's other families as before.
+// values) met their first survivors a stop each, and ran at 0.40 ticks a byte (32-bit) and 0.35
+// (64-bit); carried over, at 0.33 and 0.30, the hunt's other families as before.
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
-// The pass compares the filter's first LONE_FILTER_OFFSETS offsets: the rare pair and the cover,
-// which for a pattern of more than six byte values (the only ones the pass is for) is nearly always
-// two offsets or fewer. The offsets it learns tell nothing the compares on the way do not, and in
-// 32-bit code eight vectors and pointers do not fit the registers. Evidence, against all eight:
-// near-copies (57, 52) 0.41 / 0.35 ticks a byte, with four 0.34 / 0.28; near-copies-2 (55, 48)
-// 0.40 / 0.35 and 0.34 / 0.31; budget-edge (59, 4) 0.05 either way.
-const int LONE_FILTER_OFFSETS = 4;
 // Gap is worth it only while most bytes lie outside the long stretches, and while the bytes the
 // pattern does not hold come seldom: each costs a turn of a loop with a branch no processor can
 // foretell, as much as shift-or over GAP_FOREIGN_UNITS bytes. Without that charge, runs of a

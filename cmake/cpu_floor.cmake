@@ -28,7 +28,12 @@ endwhile()
 
 set(QZSETUP_FLOOR_OPTIONS "")
 set(QZSETUP_SSE2_OPTIONS "")
-set(QZSETUP_AVX2_OPTIONS -mavx2)
+# The AVX2 kernel's loops start on 32-byte lines: its floor's speed in 64-bit code followed where
+# the linker happened to put it. Two builds that differed only in code elsewhere in the kernel ran
+# the hunt's letters-1 (length 15, seed 85) at 0.36 and 0.28 ticks a byte in make microbench, and
+# slipping (59, 57) at 0.36 and 0.30; with the loops aligned, both at 0.28 and 0.29 to 0.30. It
+# costs the x64 twin 512 bytes and the 32-bit DLL none.
+set(QZSETUP_AVX2_OPTIONS -mavx2 -falign-loops=32)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(QZSETUP_FLOOR_OPTIONS
     -march=i686 -mtune=generic           # P6 integer instructions (CMOV included) and no more

@@ -132,8 +132,15 @@ const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
 // The wide filter's scan alone costs half what the SSE2 floor does: it is worth it only where its
 // survivors are rarer still. Evidence: at one per 256 bytes, random a's and spaces (the hunt's
 // letters-1, length 59) kept it at 2.8 GB/s (SSE2) and 3.3 (AVX2) in memory, against 4.0 and 5.2
-// at one per 1024; no bench row ends here, the search tests' random a, b and space do.
-const StageBudget WIDE_BUDGET = {64, 1024};
+// at one per 1024; no bench row ends here, the search tests' random a, b and space do. The
+// allowance is 16, not the 64 it was: beside the pass on the way, the survivors charged are the
+// pass's stops, each a way out of it and back, and near-copies of a short text stopped it more
+// often than a floor costs. Evidence, in make microbench (32-bit / 64-bit code, ticks a byte, 16
+// against 64): the hunt's near-copies-2 (length 19, seed 92, 10 byte values) 0.45 / 0.41 against
+// 0.55 / 0.45, the pair floor's pace; near-copies (25, 88) 0.44 / 0.35 against 0.50 / 0.35;
+// near-copies (57, 52), near-copies-slid (17, 0), budget-edge, near-copies-at and the long text
+// row as before.
+const StageBudget WIDE_BUDGET = {16, 1024};
 // Beside the AVX2 floor where it takes four bytes a lookup (patterns of at most six byte values),
 // the wide filter's scan and stops cost more than the floor once survivors come at all often: it
 // keeps only an allowance, and no pass on the way. Evidence, in make microbench (32-bit / 64-bit

@@ -80,6 +80,9 @@ dlls_of() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# alone RATE CEILING: the search's own rate in MB/s, the bytes over the time beyond the read alone,
+# which a faster or slower read leaves as it is; a dash where the noise put the rate at the ceiling.
+alone() { awk -v a="$1" -v b="$2" 'BEGIN { if (a < b) printf "%.0f", 1 / (1 / a - 1 / b); else printf "-" }'; }
 # starred RATIO FLOOR: the ratio, marked where it lies below the floor's.
 starred() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%s%s", a, (a < b ? "*" : "") }'; }
 
@@ -211,7 +214,7 @@ measure_input() {
 
 # The hunt's finalists of each width: the slowest ratio of each kernel among them, with its floor
 # and how to make it again.
-declare -A worst worst_floor worst_input
+declare -A worst worst_floor worst_input worst_alone
 for tree in "${trees[@]}"; do
   mapfile -t inputs < <(awk '$1 == "slowest" { print $3, $4, $5 }' "$folder/hunt-$tree.txt" | sort -u)
   for input in "${inputs[@]}"; do
@@ -223,18 +226,20 @@ for tree in "${trees[@]}"; do
       if [[ -z ${worst[$key]:-} ]] || awk -v a="$got" -v b="${worst[$key]}" 'BEGIN { exit !(a < b) }'; then
         worst[$key]=$got
         worst_floor[$key]=$(ratio "${figures[1]}" "${figures[0]}")
+        worst_alone[$key]=$(alone "${figures[k + 3]}" "${figures[0]}")
         worst_input[$key]="$family $length $seed ${figures[0]}"
       fi
     done
   done
 done
-columns=(kernel DLL family "spread length" seed "ReadFile MB/s" shift-or ratio)
-widths=(8 4 16 13 4 13 8 8)
+columns=(kernel DLL family "spread length" seed "ReadFile MB/s" shift-or ratio "search alone MB/s")
+widths=(8 4 16 13 4 13 8 8 17)
 {
   echo
   echo "the hunt: for each kernel and DLL, the slowest input under Wine among those the hunt found slowest in"
   echo "memory ($finalists a kernel and width, ${hunt_seconds} s a width, hunt seed $hunt_seed), measured as the rows"
-  echo "above; * marks a ratio below the shift-or floor"
+  echo "above; * marks a ratio below the shift-or floor; the search alone is the search's own rate, the bytes over"
+  echo "the time beyond the read, which a faster read leaves as it is where the ratio falls"
   echo
   row "${columns[@]}"
   rule
@@ -243,7 +248,7 @@ widths=(8 4 16 13 4 13 8 8)
       key="$kernel $tree"
       read -r family length seed ceiling <<<"${worst_input[$key]}"
       row "$kernel" "${arch[$tree]}" "$family" "$length" "$seed" "$ceiling" "${worst_floor[$key]}" \
-        "$(starred "${worst[$key]}" "${worst_floor[$key]}")"
+        "$(starred "${worst[$key]}" "${worst_floor[$key]}")" "${worst_alone[$key]}"
     done
   done
   echo

@@ -288,11 +288,8 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
 // microbench: with the block's word in 32-bit code the hunt's near-copies (length 55, seed 109) ran
 // at 0.60 ticks a byte and slipping (55, 97) at 0.67; with each vector's lowest, 0.42 and 0.55. In
 // 64-bit code both ran alike on near-copies (0.37), but slipping at 0.45 with the word and 0.51
-// with each vector's lowest, which stops at more blocks. It takes all the filter's offsets: with the
-// rare pair and the cover alone, a short pattern's copies (the hunt's near-copies-slid, length 17,
-// seed 0) stopped it at most blocks, 0.50 / 0.74 ticks a byte (32-bit / 64-bit code) against 0.34 /
-// 0.29, though a long one's ran faster (near-copies, 57, 52: 0.27 / 0.25 against 0.33 / 0.30); a
-// copy of the pass for each cost 1.5 KB of each DLL.
+// with each vector's lowest, which stops at more blocks. It takes the first OFFSETS of the filter's
+// offsets (search_kernels.h, LONE_FILTER_OFFSETS, says which).
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
                                           int stop, const typename Lanes::Vector *compare,
@@ -372,6 +369,8 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 //       chunk before):
 //           skip whole blocks while none holds three survivors, comparing the lowest and highest
 //           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
+//           (in 32-bit code, for a pattern of LONE_FEW_OFFSETS_SHORTEST bytes or more, survivors
+//           of the first LONE_FILTER_OFFSETS offsets)
 //       else skip whole blocks while no start of them has the wanted bytes at every offset
 //           (QuietUntil)
 //       for each start of the vector at p that has them, lowest first
@@ -416,7 +415,11 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
         if constexpr (Lanes::COMPARES_LONE && OFFSETS == WIDE_FILTER_OFFSETS) {
             if (lone) {
                 int found = -1;
-                position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
+                if (sizeof(void *) == 4 && pattern.length >= LONE_FEW_OFFSETS_SHORTEST)
+                    position = QuietOrLone<Lanes, LONE_FILTER_OFFSETS>(text, at, position, lastLone, wanted, whole,
+                                                                       found, passed);
+                else
+                    position = QuietOrLone<Lanes, OFFSETS>(text, at, position, lastLone, wanted, whole, found, passed);
                 if (found >= 0)
                     return {found, -1, 0};
             }

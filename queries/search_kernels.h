@@ -168,6 +168,21 @@ const StageBudget WIDE_BUDGET_QUICK_FLOOR = {16, 1 << 16};
 // (64-bit); carried over, at 0.33 and 0.30, the hunt's other families as before.
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
+// In 32-bit code, for a pattern of LONE_FEW_OFFSETS_SHORTEST bytes or more, whose copies' starts a
+// vector of 32 holds one of at most, the pass compares the filter's first LONE_FILTER_OFFSETS
+// offsets alone: the rare pair and the cover, which for a pattern of more than six byte values (the
+// only ones the pass is for) is nearly always two offsets or fewer. There eight vectors and eight
+// pointers do not fit the registers, and the offsets the filter learnt tell little the compares on
+// the way do not. A shorter pattern's copies come more often than those compares: the learnt
+// offsets thin them, and the pass takes all eight, as it does in 64-bit code, whose registers hold
+// them (there four ran long patterns a little faster, 0.25 against 0.30 ticks a byte on near-copies
+// (57, 52), but a second copy of the pass costs the x64 twin the room it has left). Evidence, in
+// make microbench (ticks a byte, four offsets against eight): in 32-bit code, near-copies (57, 52)
+// 0.26 against 0.32, near-copies-2 (55, 48) 0.24 against 0.31, (33, 44) 0.25 against 0.33; with
+// four at every length, near-copies-slid (17, 0) 0.50 against 0.34 in 32-bit code, 0.74 against
+// 0.29 in 64-bit code.
+const int LONE_FILTER_OFFSETS = 4;
+const int LONE_FEW_OFFSETS_SHORTEST = 33;
 // Gap is worth it only while most bytes lie outside the long stretches, and while the bytes the
 // pattern does not hold come seldom: each costs a turn of a loop with a branch no processor can
 // foretell, as much as shift-or over GAP_FOREIGN_UNITS bytes. Without that charge, runs of a

@@ -193,8 +193,12 @@ const int LONE_FEW_OFFSETS_SHORTEST = 33;
 // near-copies of a spread letter, two letters changed a copy (the hunt's near-copies-2, length 35,
 // seed 34), have stretches just long enough every copy, and at 2 kept gap at 0.72 ticks a byte in
 // 32-bit code and 0.57 in 64-bit code in make microbench, at 4 gave way to the floor at 0.55 and
-// 0.51; runs, slipped and letters-1 (59, 0) ran as fast at either value.
-const StageBudget GAP_BUDGET = {4096, 4};
+// 0.51; runs, slipped and letters-1 (59, 0) ran as fast at either value. At 8, since the floors
+// took four bytes a lookup: near-copies of a spread letter slid against the vectors (the hunt's
+// near-copies-slid, length 37, seed 78) kept gap at 0.41 / 0.32 ticks a byte (32-bit / 64-bit) at
+// 4, and gave way to the floor at 0.26 / 0.23 at 8; runs (0.19 / 0.14), slipped (0.13 / 0.10),
+// near-copies-2 (35, 34), letters-1 (59, 0) and periodic-breaks (61, 77) ran as fast at either.
+const StageBudget GAP_BUDGET = {4096, 8};
 const int GAP_FOREIGN_UNITS = 16;
 
 // The start of the first occurrence in text[0, length) of plan's pattern, no longer than length, or

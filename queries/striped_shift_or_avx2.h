@@ -5,7 +5,14 @@
 // (SearchPlan::codes: its place among the pattern's byte values, 0 for any other) and the table
 // holds the pairs of codes alone, at most SEARCH_CODES_MOST squared entries. Where the pattern has
 // at most six byte values, every run of four codes has room in the table too, and a step takes one
-// lookup a stripe rather than two: the loads, four a lookup, bound the loop.
+// lookup a stripe rather than two.
+// No step of three bytes a lookup, for patterns of seven to fourteen values, whose every three
+// codes the table has room for: the loop is bound by its instructions more than by its loads, a
+// step of one lookup costing three quarters of one of two, so that three bytes a lookup cost about
+// what four do in two, even with no byte coded twice. In the floor alone, over chunks copied as
+// make microbench copies them (ticks a byte, 64-bit / 32-bit code; near-copies-2, length 19, seed
+// 92, and near-copies, 25, 88), triples ran at 0.36 / 0.41 against the pairs' 0.38 / 0.42 with a
+// loop of their own, which cost each DLL 1.6 to 1.9 KB, and at 0.39 / 0.51 in this one.
 //
 //   split the starts into four stripes, each read from the pattern's length less one byte before
 //     its first end, so that each finds every occurrence ending in it

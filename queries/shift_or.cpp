@@ -21,7 +21,8 @@ void BuildCodeSteps(SearchPlan &plan, int firstBit, int mostBytes)
     uint64_t codeMasks[SEARCH_CODES_MOST];
     for (int byte = 0; byte < 256; byte++)
         plan.codes[byte] = 0;
-    codeMasks[0] = (static_cast<uint64_t>(1) << pattern.length) - 1; // a byte it lacks: every bit set
+    // A byte the pattern lacks: every bit of the pattern set.
+    codeMasks[0] = ((static_cast<uint64_t>(1) << pattern.length) - 1) << firstBit;
     plan.codeCount = 1;
     plan.highNibbles = 0;
     for (int q = 0; q < pattern.length; q++) {
@@ -32,7 +33,6 @@ void BuildCodeSteps(SearchPlan &plan, int firstBit, int mostBytes)
         codeMasks[plan.codeCount++] = plan.masks[byte] << firstBit;
         plan.highNibbles |= 1u << (byte >> 4);
     }
-    codeMasks[0] <<= firstBit;
     const int n = plan.codeCount;
     const int room = sizeof plan.codeSteps / sizeof plan.codeSteps[0];
     assert(mostBytes == 2 || mostBytes == CODE_STEP_BYTES_MOST);

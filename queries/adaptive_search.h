@@ -556,7 +556,7 @@ template <typename Lanes> struct ValueSet {
 // more cost than shift-or's.
 template <typename Lanes>
 __attribute__((noinline)) int SearchStretch(const unsigned char *text, int begin, int end, int length, SearchPlan &plan,
-                         const PatternVectors<Lanes> &whole)
+                                            const PatternVectors<Lanes> &whole)
 {
     const int m = plan.pattern.length;
     if (end - begin >= m + GAP_STARTS_COMPARED)

@@ -62,6 +62,12 @@ extern "C" {
                                          the same file */
 #define SETUP_ERROR_COMMA_IN_TEXT 13  /* ERROR_INVALID_DATA: the text holds a comma, at which the
                                          DLL would cut it (the file was opened, not read) */
+#define SETUP_ERROR_NO_WINDOW_NAME 1407 /* ERROR_CANNOT_FIND_WND_CLASS: a lookup or a wait was
+                                           given neither a class name nor a title, so nothing was
+                                           looked up: an unset name never reads as an open window */
+#define SETUP_ERROR_BAD_TIMEOUT 1709  /* RPC_S_INVALID_TIMEOUT: a wait's timeout is not a whole
+                                         number of milliseconds from 0 to 4294967295, or -1 for no
+                                         limit, so nothing was looked up */
 
 #if defined(_WIN32)
 #define QZSETUP_CALL __stdcall

@@ -18,7 +18,7 @@ reasons=$(awk '
   function fail(text) { print "reasons.sh: " FILENAME ":" FNR ": " text > "/dev/stderr"; failed = 1; exit 1 }
   function done_comment() {
     gsub(/[ \t]+/, " ", comment); sub(/^ /, "", comment); sub(/ $/, "", comment)
-    if (comment !~ /^ERROR_[A-Z_]+: ./) fail(name " has no comment \"ERROR_SYSTEM: meaning\"")
+    if (comment !~ /^(ERROR|RPC_S)_[A-Z_]+: ./) fail(name " has no comment \"ERROR_SYSTEM: meaning\"")
     system_name = comment; sub(/:.*/, "", system_name)
     meaning = comment; sub(/^[^:]*: /, "", meaning)
     print whose "\t" code "\t" name "\t" system_name "\t" meaning

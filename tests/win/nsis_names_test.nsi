@@ -129,6 +129,13 @@ Var Field4
   !insertmacro Row "${NAME}" "${EXPECTED}" "$Got $GotReason $Elapsed"
 !macroend
 
+; A wait on the open window with TIMEOUT, which answers at once when the macro refuses it.
+!macro TimeoutRow TIMEOUT EXPECTED
+  ${QzSetup.WaitWindowClosed} "QzNames" "" "${TIMEOUT}" $Got
+  ${QzSetup.LastError} $GotReason
+  !insertmacro Row "a wait with the timeout [${TIMEOUT}]" "${EXPECTED}" "$Got $GotReason"
+!macroend
+
 ; The register rows. Every register holds its own name before each row, so that a change shows
 ; which register it was; the row's input goes into REG.
 !macro ForEachRegister MACRO
@@ -378,6 +385,19 @@ Section
     CreateDirectory "$Fix\${REGISTER_FOLDER}"
     !insertmacro Fixture "$Fix\${REGISTER_FOLDER}\app.cfg" "${MARKER_SPREAD}"
     !insertmacro ForEachRegister RegisterRows
+    ; Timeouts: only a whole number of milliseconds written plainly, or -1 for no limit; the rest
+    ; answers error without a lookup, while the window is open (a lookup would give reason 0).
+    !insertmacro TimeoutRow "10s" "error ${SETUP_ERROR_BAD_TIMEOUT}"
+    !insertmacro TimeoutRow "4294967296" "error ${SETUP_ERROR_BAD_TIMEOUT}"
+    !insertmacro TimeoutRow "-5" "error ${SETUP_ERROR_BAD_TIMEOUT}"
+    !insertmacro TimeoutRow " 10" "error ${SETUP_ERROR_BAD_TIMEOUT}"
+    !insertmacro TimeoutRow "010" "error ${SETUP_ERROR_BAD_TIMEOUT}"
+    !insertmacro TimeoutRow "" "error ${SETUP_ERROR_BAD_TIMEOUT}"
+    !insertmacro TimeoutRow "0" "0 0"
+    !insertmacro WaitRow "no limit, nothing open" "QzNoSuchClass" "" -1 "1 0 early"
+    !insertmacro WaitRow "the longest timeout, nothing open" "QzNoSuchClass" "" 4294967295 "1 0 early"
+    ; No name at all answers at once, whatever windows with an empty title are open.
+    !insertmacro WaitRow "a wait with no name" "" "" ${WAIT_MS} "0 ${SETUP_ERROR_NO_WINDOW_NAME} early"
     ; Last, the window closes while the macro waits on its title.
     !insertmacro CloseWindow window1
     !insertmacro WaitRow "${TITLE1} closes while it waits" "" "${TITLE1}" 10000 "1 0 early"

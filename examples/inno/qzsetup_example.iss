@@ -1,8 +1,9 @@
 ; An Inno Setup script that asks QZSETUP.dll, through the kit's include/qzsetup.iss, the two
 ; questions an upgrade of "MyApp" needs: is a window of MyApp open (then Setup waits a while for
 ; MyApp to close, and does not start if it does not), and does MyApp's app.cfg already hold the
-; marker "Migrated" (else it migrates the file, here by adding the marker). `make test` compiles it
-; with Inno Setup 6.4.1's ISCC under Wine and runs the setup with /VERYSILENT.
+; marker "Migrated" (else it migrates the file, here by adding the marker). Its uninstaller asks
+; the first question too, with the same code. `make test` compiles it with Inno Setup 6.4.1's ISCC
+; under Wine and runs the setup and the uninstaller with /VERYSILENT.
 ;
 ;   iscc qzsetup_example.iss
 ;
@@ -25,12 +26,15 @@ AppName=MyApp
 AppVersion=1.0
 DefaultDirName={autopf}\MyApp
 OutputBaseFilename=qzsetup_example
-; The example installs nothing that an uninstaller would remove.
-Uninstallable=no
 
 [Code]
 #include QZSETUP_INCLUDE
 
+[Files]
+; The uninstaller carries no files: it finds the DLL here, and removes it with the rest.
+Source: "{#QZSETUP_DLL}"; DestDir: "{app}"; DestName: "QZSETUP.dll"; Flags: ignoreversion
+
+[Code]
 const
   APP_WINDOW_CLASS = '{#APP_WINDOW_CLASS}';
   MARKER = 'Migrated';
@@ -42,29 +46,39 @@ begin
   Log('qzsetup: ' + Key + '=' + Value);
 end;
 
-// A window of MyApp's class, whatever its title, and then a wait for it to close. DLLGetLastError
-// gives the reason of the call just made. A DLL that cannot be loaded raises an exception, caught
-// here: Setup does not start on a guess.
+// A window of MyApp's class, whatever its title, and then a wait for it to close: True once it is
+// closed. DLLGetLastError gives the reason of the call just made: anything but 0 means the lookup
+// could not run (126: the DLL could not be loaded), and neither goes on on a guess.
+function MyAppClosed(): Boolean;
+var
+  Reason: Integer;
+begin
+  Report('window', IntToStr(QzSetupFindWindow(APP_WINDOW_CLASS, '')));
+  Report('window_reason', IntToStr(DLLGetLastError()));
+  Report('findwindow', IntToStr(FindWindowByClassName(APP_WINDOW_CLASS)));
+  Result := QzSetupWaitWindowClosed(APP_WINDOW_CLASS, '', {#APP_WAIT_MS});
+  Reason := DLLGetLastError();
+  Report('closed', IntToStr(Ord(Result)));
+  if Result then
+    Exit;
+  if Reason = 0 then begin
+    Report('outcome', 'refused');
+    SuppressibleMsgBox('Please close MyApp first.', mbError, MB_OK, IDOK);
+  end else begin
+    Report('outcome', 'cannot check, reason ' + IntToStr(Reason));
+    SuppressibleMsgBox('Cannot tell whether MyApp is running (reason ' + IntToStr(Reason) + ').',
+                       mbError, MB_OK, IDOK);
+  end;
+end;
+
 function InitializeSetup(): Boolean;
 begin
-  Result := False;
-  try
-    Report('window', IntToStr(QzSetupFindWindow(APP_WINDOW_CLASS, '')));
-    Report('window_reason', IntToStr(DLLGetLastError()));
-    Report('findwindow', IntToStr(FindWindowByClassName(APP_WINDOW_CLASS)));
-    if not QzSetupWaitWindowClosed(APP_WINDOW_CLASS, '', {#APP_WAIT_MS}) then begin
-      Report('closed', '0');
-      Report('outcome', 'refused');
-      SuppressibleMsgBox('Please close MyApp first.', mbError, MB_OK, IDOK);
-      Exit;
-    end;
-    Report('closed', '1');
-    Result := True;
-  except
-    Report('outcome', 'no DLL');
-    Log('QZSETUP.dll could not be called: ' + GetExceptionMessage());
-    SuppressibleMsgBox('QZSETUP.dll could not be called.', mbError, MB_OK, IDOK);
-  end;
+  Result := MyAppClosed();
+end;
+
+function InitializeUninstall(): Boolean;
+begin
+  Result := MyAppClosed();
 end;
 
 // 1 when app.cfg holds the marker; the reason tells a missing app.cfg or a missing folder (2 or 3: a
@@ -97,4 +111,10 @@ procedure CurStepChanged(CurStep: TSetupStep);
 begin
   if CurStep = ssDone then
     Report('outcome', 'installed');
+end;
+
+procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+begin
+  if CurUninstallStep = usDone then
+    Report('outcome', 'uninstalled');
 end;

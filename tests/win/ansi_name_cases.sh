@@ -211,6 +211,10 @@ ansi_name_cases=(
   "wait_long_title_while_open|wait||$ansi_name_forms2_title|600|0|0"
   "wait_long_title_never_opened|wait||${ansi_name_forms_title/1 of 3: Welcome/3 of 3: Finish}|600|1|0"
   "wait_title_one_byte_past_the_field|wait||$ansi_name_title_too_long|600|1|0"
+  # Neither a class nor a title, as from an unset name: no lookup at all, whatever windows with an
+  # empty title are open (the DLL's own meaning of two empty fields would find one).
+  "find_with_no_name|find||||0|$(header_code SETUP_ERROR_NO_WINDOW_NAME)"
+  "wait_with_no_name|wait|||30000|0|$(header_code SETUP_ERROR_NO_WINDOW_NAME)"
   # Last: the script closes the window once a host reports that it starts this row.
   "wait_until_it_closes|wait|$ansi_name_class||30000|1|0"
 )

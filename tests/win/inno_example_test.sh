@@ -89,6 +89,43 @@ for fresh in "New folder:3" "Установка 📦:3"; do
     "$(run_setup plain "$scratch/${fresh%:*}")"
 done
 
+# The uninstaller asks the same with the same [Code], through the DLL the setup put in the
+# application's folder: refused while the window is open, then uninstalled, the DLL with the rest.
+# run_uninstaller NAME DIR: runs DIR's uninstaller very silently, prints its exit status, the
+# report lines of its log (log-NAME.txt) and whether DIR still holds QZSETUP.dll.
+run_uninstaller() {
+  local name=$1 dir=$2 status
+  rm -f "$scratch/log-$name.txt"
+  wine "$dir/unins000.exe" /VERYSILENT /SUPPRESSMSGBOXES "/LOG=$(win_path "$scratch/log-$name.txt")"
+  status=$?
+  echo "status=$status"
+  # The uninstaller goes on in a copy of itself once it has started: it has ended when it says how.
+  wait_for "$WAIT_BOUND" grep -qa 'qzsetup: outcome=' "$scratch/log-$name.txt" 2>/dev/null
+  report "$name"
+  [[ -f $dir/QZSETUP.dll ]] && echo "QZSETUP.dll stays" || echo "QZSETUP.dll gone"
+}
+installed="$scratch/New folder"
+check "the setup puts QZSETUP.dll beside the uninstaller" yes \
+  "$([[ -f $installed/QZSETUP.dll && -f $installed/unins000.exe ]] && echo yes || echo no)"
+if hold_window "$bin/window_holder.exe" "$class" "Inno example test" "$scratch"; then
+  check "the uninstaller while the window is open: waits, times out, removes nothing" \
+    "$(printf 'status=1\n%s\nclosed=0\noutcome=refused\nQZSETUP.dll stays' "$(window_seen $((window_handle)))")" \
+    "$(run_uninstaller uninstall-open "$installed")"
+fi
+release_window
+check "the uninstaller once it is closed: uninstalls, the DLL too" \
+  "$(printf 'status=0\n%s\nclosed=1\noutcome=uninstalled\nQZSETUP.dll gone' "$(window_seen 0)")" \
+  "$(run_uninstaller uninstall-closed "$installed")"
+# Without the DLL in the folder (a [Files] line left out) each call answers 0 with reason 126, and
+# the uninstaller stops on its own words, not on a runtime error.
+run_setup plain "$scratch/No DLL" >/dev/null
+rm -f "$scratch/No DLL/QZSETUP.dll"
+check "the uninstaller without the DLL: reason 126, no exception, removes nothing" \
+  "$(printf 'status=1\nwindow=0\nwindow_reason=126\nfindwindow=0\nclosed=0\noutcome=cannot check, reason 126\nQZSETUP.dll gone')" \
+  "$(run_uninstaller uninstall-no-dll "$scratch/No DLL")"
+check "the uninstaller without the DLL: no runtime error in its log" no \
+  "$(grep -qi 'runtime error\|could not call proc' "$scratch/log-uninstall-no-dll.txt" && echo yes || echo no)"
+
 # Exit code 7: PrepareToInstall stopped Setup.
 check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate), nothing installed" \
   "$(printf 'status=7\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(window_seen 0)" "$wrong_gate")" \

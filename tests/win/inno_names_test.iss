@@ -73,7 +73,7 @@ begin
     Log('qzsetup: no root folder');
     Exit;
   end;
-  SetArrayLength(Results, GetArrayLength(Cases) + 1);
+  SetArrayLength(Results, GetArrayLength(Cases) + 3);
   Results[0] := 'acp'#9 + IntToStr(GetACP());
   for Row := 0 to GetArrayLength(Cases) - 1 do begin
     Fields := SplitFields(Cases[Row]);
@@ -84,5 +84,12 @@ begin
       Results[Row + 1] := Fields[0] + #9'exception ' + GetExceptionMessage();
     end;
   end;
+  // Beside the table, the timeouts an Integer can hold that the wait refuses (below -1) and the
+  // one that waits with no limit, for a window nobody opened.
+  Row := GetArrayLength(Cases) + 1;
+  Results[Row] := 'timeout_below_minus_one'#9 +
+    IntToStr(Ord(QzSetupWaitWindowClosed('QzNoSuchClass', '', -5))) + #9 + IntToStr(DLLGetLastError());
+  Results[Row + 1] := 'timeout_no_limit'#9 +
+    IntToStr(Ord(QzSetupWaitWindowClosed('QzNoSuchClass', '', -1))) + #9 + IntToStr(DLLGetLastError());
   SaveStringsToUTF8File(ExpandConstant('{param:RESULTS}'), Results, False);
 end;

@@ -41,6 +41,10 @@ for code_page in "${ansi_name_code_pages[@]}"; do
     # Exit code 1: InitializeSetup said no, after the rows.
     check "code page $code_page: the setup runs every row and stops (exit code 1)" 1 $?
     check_ansi_name_results inno "$code_page" "$scratch/results-$code_page.txt" "text marker find wait"
+    check "code page $code_page, a timeout below -1: refused" "0 $(header_code SETUP_ERROR_BAD_TIMEOUT)" \
+      "$(ansi_name_results "$scratch/results-$code_page.txt" | sed -n 's/^timeout_below_minus_one\t//p' | tr '\t' ' ')"
+    check "code page $code_page, timeout -1, no such window: closed" "1 0" \
+      "$(ansi_name_results "$scratch/results-$code_page.txt" | sed -n 's/^timeout_no_limit\t//p' | tr '\t' ' ')"
   fi
   release_ansi_name_windows
 done

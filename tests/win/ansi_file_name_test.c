@@ -13,7 +13,7 @@
 #include "qzsetup.h"
 #include "qzsetup_wide.h"
 
-enum { FIELDS = 5, CASES_SIZE = 1 << 16, NAME_UNITS = 4096 };
+enum { FIELDS = 5, CASES_SIZE = 1 << 17, NAME_UNITS = 4096 };
 
 /* Splits line at tabs into FIELDS fields, in place; the missing ones are empty. */
 static void SplitFields(char *line, char *fields[FIELDS])

@@ -22,14 +22,16 @@
 #            (default 5); e.g. make microbench KERNEL=sse2 WORKLOAD=slipping LENGTH=41 SEED=3 BITS=32
 #
 # Every target takes GATE_PHRASE (default: the one in cmake/gate_phrase.cmake), the phrase built
-# into the DLL and held to by the tests, and QZSETUP_BUILD, the build folder (default build/).
+# into the DLL and held to by the tests, QZSETUP_BUILD, the build folder (default build/), and JOBS,
+# how many jobs its builds and test runs take at once (default: make's own -jN, else one a
+# processor).
 # make sign  signs the binaries in dist/ (both DLLs, both qzcall.exe) and writes SHA256SUMS and the
 #            archive afresh; takes QZSETUP_SIGN_PKCS12 and QZSETUP_SIGN_PASSWORD (optional:
 #            QZSETUP_SIGN_TIMESTAMP_URL), and refuses without them, changing nothing
-.PHONY: all deps dist test check fuzz bench microbench sign clean
+.PHONY: all deps deps-kit dist test check fuzz bench microbench sign clean
 
 export GATE_PHRASE FUZZ_SECONDS BENCH_MB BENCH_REPEATS BENCH_KERNEL BENCH_HUNT_SECONDS BENCH_FINALISTS BENCH_HUNT_SEED
-export QZSETUP_BUILD TREE TEST
+export QZSETUP_BUILD TREE TEST JOBS
 export KERNEL WORKLOAD LENGTH SEED TEXT BITS MB ROUNDS
 
 all: dist
@@ -38,7 +40,11 @@ all: dist
 deps:
 	@bash scripts/install-deps.sh
 
-dist: deps
+# The kit and its demonstration need less than the tests: the cross compilers, CMake, zip and Wine.
+deps-kit:
+	@bash scripts/install-deps.sh kit
+
+dist: deps-kit
 	bash scripts/build-dist.sh
 
 test: deps

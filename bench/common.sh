@@ -13,6 +13,6 @@ search_kernels() {
 # of it until cmake runs again.
 build_host_program() {
   configure_tree "$1"
-  cmake --build "$build/$1" -j "$(nproc)" --target "$2" >/dev/null 2>&1 ||
-    { cmake "$build/$1" >/dev/null && cmake --build "$build/$1" -j "$(nproc)" --target "$2" >/dev/null; }
+  cmake --build "$build/$1" -j "$jobs" --target "$2" >/dev/null 2>&1 ||
+    { cmake "$build/$1" >/dev/null && cmake --build "$build/$1" -j "$jobs" --target "$2" >/dev/null; }
 }

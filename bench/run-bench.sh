@@ -56,7 +56,7 @@ trees=(win win64)
 declare -A arch=([win]=i686 [win64]=x64)
 for tree in "${trees[@]}"; do
   configure_tree "$tree"
-  cmake --build "$build/$tree" -j "$(nproc)" --target qzsetup search_bench "${kernels[@]/#/qzsetup_bench_}" \
+  cmake --build "$build/$tree" -j "$jobs" --target qzsetup search_bench "${kernels[@]/#/qzsetup_bench_}" \
     >/dev/null
 done
 # The host trees of the hunt, by the Windows tree whose DLLs they stand for, and their BITS for

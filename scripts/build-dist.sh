@@ -9,7 +9,7 @@ set -euo pipefail
 for tree in win win64; do
   # shellcheck disable=SC2086 # the extra arguments are split as the caller wrote them
   configure_tree "$tree" ${QZSETUP_CMAKE_ARGS:-}
-  cmake --build "$build/$tree" -j "$(nproc)" >/dev/null
+  cmake --build "$build/$tree" -j "$jobs" >/dev/null
 done
 
 rm -rf dist

@@ -27,6 +27,17 @@ else
   build_settings=(-UQZSETUP_GATE_PHRASE)
 fi
 
+# How many jobs a build or a test run takes at once: JOBS (make JOBS=4), else the N of make's own
+# -jN, else one a processor.
+jobs=${JOBS:-}
+if [[ -z $jobs && " ${MAKEFLAGS:-} " =~ [[:space:]]-j([0-9]+)[[:space:]] ]]; then
+  jobs=${BASH_REMATCH[1]}
+fi
+if [[ ! $jobs =~ ^[1-9][0-9]*$ ]]; then
+  [[ -n ${JOBS:-} ]] && echo "JOBS=$JOBS is no number of jobs: taking one a processor" >&2
+  jobs=$(nproc)
+fi
+
 # The one folder the kit's archive unpacks to: the folder the README's quick starts have beside an
 # installer's script.
 kit_folder=qzsetup

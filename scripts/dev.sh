@@ -48,7 +48,7 @@ echo "== $tree: $tree_title${regex:+, those matching $regex}"
 [[ $tree_wine -eq 1 ]] && wine_ready
 dir=$build/$tree
 rm -f "$dir/results.xml"
-ctest --test-dir "$dir" -j "$(nproc)" --no-tests=error --output-junit "$dir/results.xml" \
+ctest --test-dir "$dir" -j "$jobs" --no-tests=error --output-junit "$dir/results.xml" \
   --test-output-size-passed 1048576 --test-output-size-failed 1048576 "${chosen[@]}" \
   >"$dir/ctest-output.txt" 2>&1
 status=$?

@@ -7,6 +7,6 @@ set -euo pipefail
 . "$(dirname "$0")/trees.sh"
 seconds=${FUZZ_SECONDS:-600}
 configure_tree host-asan
-cmake --build "$build/host-asan" --target qzsetup_fuzzer -j "$(nproc)" >/dev/null
+cmake --build "$build/host-asan" --target qzsetup_fuzzer -j "$jobs" >/dev/null
 bash tests/fuzz/run_fuzzer.sh "$build/host-asan/tests/fuzz/qzsetup_fuzzer" "$build/host-asan/fuzz" \
   "$seconds" "$build/host-asan/generated/setup_api.dict"

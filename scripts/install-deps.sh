@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and only those missing. Runs as root or
-# through sudo. Wine's 32-bit part needs the i386 architecture; its 64-bit part (wine64) runs the x64
-# twin and, through WoW64, the 32-bit programs in the same prefix.
+# Installs the Debian packages the build and the tests need, and only those missing; with `kit`, only
+# those the kit's build and its demonstration need. Runs as root or through sudo. Wine's 32-bit part
+# needs the i386 architecture; its 64-bit part (wine64) runs the x64 twin and, through WoW64, the
+# 32-bit programs in the same prefix.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,15 @@ packages=(
   clang libclang-rt-14-dev valgrind
   gcc-multilib g++-multilib googletest qemu-user
 )
+
+# `kit`: only what make and make dist need (the kit built and shown answering under Wine).
+kit_packages=(
+  cmake make
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine32:i386 wine64 xvfb xauth zip
+)
+[[ ${1:-} == kit ]] && packages=("${kit_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -29,7 +29,7 @@ run_tree() {
   [[ $tree_wine -eq 1 ]] && wine_ready
   rm -f "$dir/results.xml"
   # Figures come from passed tests' output, so all of it is kept.
-  ctest --test-dir "$dir" -j "$(nproc)" --output-junit "$dir/results.xml" \
+  ctest --test-dir "$dir" -j "$jobs" --output-junit "$dir/results.xml" \
     --test-output-size-passed 1048576 --test-output-size-failed 1048576 "${tree_tests[@]}" \
     >"$dir/ctest-output.txt" 2>&1
   python3 scripts/ctest_report.py tree "$summary" "$name" "$dir/results.xml"

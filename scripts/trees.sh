@@ -79,7 +79,7 @@ configure_tree() {
 # none.
 build_tree() {
   configure_tree "$1" || { echo "the $1 tree does not configure"; return 1; }
-  cmake --build "$build/$1" -j "$(nproc)" "${tree_targets[@]}" >/dev/null || {
+  cmake --build "$build/$1" -j "$jobs" "${tree_targets[@]}" >/dev/null || {
     echo "the $1 tree does not build"
     return 1
   }

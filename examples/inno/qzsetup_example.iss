@@ -1,8 +1,10 @@
 ; An Inno Setup script that asks QZSETUP.dll, through the kit's include/qzsetup.iss, the two
 ; questions an upgrade of "MyApp" needs: is a window of MyApp open (then Setup waits a while for
-; MyApp to close, and does not start if it does not), and does MyApp's app.cfg already hold the
-; marker "Migrated" (else it migrates the file, here by adding the marker). Its uninstaller asks
-; the first question too, with the same code. `make test` compiles it with Inno Setup 6.4.1's ISCC
+; MyApp to close, asking the user to close it with Retry and Cancel, and does not start if it stays
+; open), and does MyApp's app.cfg already hold the marker "Migrated" (else it migrates the file,
+; here by adding the marker). Its uninstaller asks the first question too, with the same code. A
+; silent run that finds MyApp open waits APP_WAIT_MS, asks nobody and exits with code 1 (Setup
+; did not start), its log saying why. `make test` compiles it with Inno Setup 6.4.1's ISCC
 ; under Wine and runs the setup and the uninstaller with /VERYSILENT.
 ;
 ;   iscc qzsetup_example.iss
@@ -17,8 +19,9 @@
 #ifndef APP_WINDOW_CLASS
   #define APP_WINDOW_CLASS "MyAppWindow"
 #endif
-#ifndef APP_WAIT_MS
-  #define APP_WAIT_MS "10000"
+#ifdef APP_WAIT_MS
+  ; How long it waits for MyApp to close after each Retry, and when silent.
+  #define QZSETUP_ASK_WAIT_MS APP_WAIT_MS
 #endif
 
 [Setup]
@@ -46,25 +49,25 @@ begin
   Log('qzsetup: ' + Key + '=' + Value);
 end;
 
-// A window of MyApp's class, whatever its title, and then a wait for it to close: True once it is
-// closed. DLLGetLastError gives the reason of the call just made: anything but 0 means the lookup
-// could not run (126: the DLL could not be loaded), and neither goes on on a guess.
+// A window of MyApp's class, whatever its title, and then, while one is open, the user asked to
+// close it: True once it is closed. 'error' means no lookup could run (reason 126: the DLL could
+// not be loaded), and neither goes on on a guess.
 function MyAppClosed(): Boolean;
 var
+  Answer: String;
   Reason: Integer;
 begin
   Report('window', IntToStr(QzSetupFindWindow(APP_WINDOW_CLASS, '')));
   Report('window_reason', IntToStr(DLLGetLastError()));
   Report('findwindow', IntToStr(FindWindowByClassName(APP_WINDOW_CLASS)));
-  Result := QzSetupWaitWindowClosed(APP_WINDOW_CLASS, '', {#APP_WAIT_MS});
+  Answer := QzSetupAskToCloseWindow(APP_WINDOW_CLASS, '',
+    'MyApp is running. Close it, then click Retry to go on.');
   Reason := DLLGetLastError();
-  Report('closed', IntToStr(Ord(Result)));
-  if Result then
-    Exit;
-  if Reason = 0 then begin
-    Report('outcome', 'refused');
-    SuppressibleMsgBox('Please close MyApp first.', mbError, MB_OK, IDOK);
-  end else begin
+  Report('closed', Answer);
+  Result := Answer = 'closed';
+  if Answer = 'cancel' then
+    Report('outcome', 'refused')
+  else if Answer = 'error' then begin
     Report('outcome', 'cannot check, reason ' + IntToStr(Reason));
     SuppressibleMsgBox('Cannot tell whether MyApp is running (reason ' + IntToStr(Reason) + ').',
                        mbError, MB_OK, IDOK);

@@ -1,6 +1,7 @@
 ; An NSIS installer that asks QZSETUP.dll, through the kit's include/qzsetup.nsh, the two questions
-; an upgrade of "MyApp" needs: is a window of MyApp open (then it waits a while for MyApp to close,
-; and refuses to install if it does not), and does MyApp's app.cfg already hold the marker
+; an upgrade of "MyApp" needs: is a window of MyApp open (then it asks the user to close MyApp, with
+; Retry and Cancel, and refuses to install on Cancel; a silent install waits a while instead and
+; ends with exit code 3 if MyApp stays open), and does MyApp's app.cfg already hold the marker
 ; "Migrated" (else it migrates the file, here by adding the marker). `make test` builds it with
 ; Debian's makensis as a Unicode, an ANSI and a 64-bit installer and runs each silently under Wine.
 ;
@@ -21,17 +22,18 @@
   Unicode true
 !endif
 
+!ifndef APP_WINDOW_CLASS
+  !define APP_WINDOW_CLASS "MyAppWindow"
+!endif
+; How long the installer waits for MyApp to close after each Retry, and when silent.
+!ifdef APP_WAIT_MS
+  !define QZSETUP_ASK_WAIT_MS ${APP_WAIT_MS}
+!endif
+
 !ifndef QZSETUP_INCLUDE
   !define QZSETUP_INCLUDE "..\..\include\qzsetup.nsh"
 !endif
 !include "${QZSETUP_INCLUDE}"
-
-!ifndef APP_WINDOW_CLASS
-  !define APP_WINDOW_CLASS "MyAppWindow"
-!endif
-!ifndef APP_WAIT_MS
-  !define APP_WAIT_MS 10000
-!endif
 !ifndef OUTFILE
   !define OUTFILE "qzsetup_example.exe"
 !endif
@@ -69,18 +71,20 @@ Function .onInit
     System::Call 'kernel32::GetACP() i .r2'
     !insertmacro Report "code_page" $2
   !endif
-  ${If} $0 == error
-    !insertmacro Report "outcome" "no DLL"
-    MessageBox MB_OK|MB_ICONSTOP "QZSETUP.dll could not be called." /SD IDOK
-    Abort
-  ${EndIf}
 
-  ; Give MyApp time to close: 1 once no window of its class is open, 0 if one still is.
-  ${QzSetup.WaitWindowClosed} "${APP_WINDOW_CLASS}" "" ${APP_WAIT_MS} $0
+  ; closed once no window of its class is open; cancel when the user gives up, or when a silent
+  ; install still finds MyApp open after waiting; error when no lookup could run.
+  ${QzSetup.AskToCloseWindow} "${APP_WINDOW_CLASS}" "" \
+      "MyApp is running. Close it, then click Retry to go on with the installation." $0
   !insertmacro Report "closed" $0
-  ${If} $0 <> 1
+  ${If} $0 == cancel
     !insertmacro Report "outcome" "refused"
-    MessageBox MB_OK|MB_ICONSTOP "Please close MyApp first." /SD IDOK
+    SetErrorLevel 3
+    Abort
+  ${ElseIf} $0 != closed
+    ; error: the DLL could not be loaded (LastError `error`), or refused (a reason of its own).
+    !insertmacro Report "outcome" "no DLL"
+    MessageBox MB_OK|MB_ICONSTOP "Setup cannot tell whether MyApp is running." /SD IDOK
     Abort
   ${EndIf}
 FunctionEnd

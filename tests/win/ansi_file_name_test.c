@@ -48,6 +48,9 @@ static INT_PTR RunRow(QZSETUP_API_PROC api, char *fields[FIELDS], DWORD *reason)
         answer = (INT_PTR)QzSetupFindWindowW(api, wide[0], wide[1]);
     else if (strcmp(fields[1], "wait") == 0)
         answer = QzSetupWaitWindowClosedW(api, wide[0], wide[1], (DWORD)atol(fields[4]));
+    else if (strcmp(fields[1], "ask") == 0)
+        answer = QzSetupAskToCloseWindowW(api, NULL, wide[0], wide[1], L"Close it", L"Test",
+                                          (DWORD)atol(fields[4]), 1);
     else
         return -2;
     *reason = GetLastError();

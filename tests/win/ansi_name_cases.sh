@@ -11,6 +11,8 @@
 #   marker PATH MARKER       the same, for a marker outside the ANSI code page
 #   find  CLASS TITLE        FindWindow
 #   wait  CLASS TITLE MS     WaitWindowClosed with that timeout
+#   ask   CLASS TITLE MS     AskToCloseWindow, silently, waiting MS (the hosts' builds wait that
+#                            long: QZSETUP_ASK_WAIT_MS), answered 1 closed, 0 cancel, -1 error
 # An ANSI host (NSIS's x86-ansi installer) runs the rows whose strings its code page spells, and
 # says which it skipped.
 #
@@ -18,6 +20,9 @@
 ansi_name_code_pages=(1252 932 1251 936)
 
 ansi_name_marker=Migrated
+# How long the hosts' AskToCloseWindow waits, silently, before it gives up: each host's build of the
+# table takes it (QZSETUP_ASK_WAIT_MS).
+ansi_name_ask_ms=300
 # The windows the window rows look for, held open while a host runs the table: id|class|title.
 # "main", first, is the one the last row waits on; both its names are outside every ANSI code page
 # (Cyrillic is in 932, the emoji in none). "comma" has a comma in both, and "other" is titled as
@@ -215,6 +220,11 @@ ansi_name_cases=(
   # empty title are open (the DLL's own meaning of two empty fields would find one).
   "find_with_no_name|find||||0|$(header_code SETUP_ERROR_NO_WINDOW_NAME)"
   "wait_with_no_name|wait|||30000|0|$(header_code SETUP_ERROR_NO_WINDOW_NAME)"
+  # Asked to close, silently: nobody is asked, the host waits once and gives up; a window that is
+  # not open is closed at once, and no name at all is an error.
+  "ask_while_it_stays_open|ask||$ansi_name_title|$ansi_name_ask_ms|0|0"
+  "ask_title_never_opened|ask||Закрыто 📦|$ansi_name_ask_ms|1|0"
+  "ask_with_no_name|ask|||$ansi_name_ask_ms|-1|$(header_code SETUP_ERROR_NO_WINDOW_NAME)"
   # Last: the script closes the window once a host reports that it starts this row.
   "wait_until_it_closes|wait|$ansi_name_class||30000|1|0"
 )

@@ -82,7 +82,7 @@ for code_page in "${ansi_name_code_pages[@]}"; do
     wine "$bin/ansi_file_name_test.exe" "$(win_path "$scratch/cases.txt")" \
       "$(win_path "$scratch/names")" "$(win_path "$log")" > "$scratch/results-$code_page.txt"
     check "$host, code page $code_page: ansi_file_name_test runs (exit code 0)" 0 $?
-    check_ansi_name_results "$host" "$code_page" "$scratch/results-$code_page.txt" "text marker find wait"
+    check_ansi_name_results "$host" "$code_page" "$scratch/results-$code_page.txt" "text marker find wait ask"
   fi
   release_ansi_name_windows
 done

@@ -69,12 +69,12 @@ printf 'settings\0theme=dark\0' > "$scratch/inst-other-gate/app.cfg"
 if hold_window "$bin/window_holder.exe" "$class" "Inno example test" "$scratch"; then
   handle=$((window_handle))
   check "the window stays open: waits, times out and does not start (exit code 1)" \
-    "$(printf 'status=1\n%s\nclosed=0\noutcome=refused' "$(window_seen "$handle")")" \
+    "$(printf 'status=1\n%s\nclosed=cancel\noutcome=refused' "$(window_seen "$handle")")" \
     "$(run_setup plain)"
   rm -f "$scratch/log-plain.txt"
   close_window_later "$scratch/log-plain.txt" 'qzsetup: findwindow='
   check "the window closes while it waits: installs and migrates app.cfg" \
-    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen "$handle")")" \
+    "$(printf 'status=0\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen "$handle")")" \
     "$(run_setup plain)"
 fi
 release_window
@@ -85,7 +85,7 @@ check "app.cfg ends with the spread-out marker" \
 # form, from the include file's own open of the name.
 for fresh in "New folder:3" "Установка 📦:3"; do
   check "a fresh install into a new folder, ${fresh%:*}: no app.cfg (reason ${fresh##*:}), installs" \
-    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=installed' "$(window_seen 0)" "${fresh##*:}")" \
+    "$(printf 'status=0\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=%s\noutcome=installed' "$(window_seen 0)" "${fresh##*:}")" \
     "$(run_setup plain "$scratch/${fresh%:*}")"
 done
 
@@ -109,26 +109,26 @@ check "the setup puts QZSETUP.dll beside the uninstaller" yes \
   "$([[ -f $installed/QZSETUP.dll && -f $installed/unins000.exe ]] && echo yes || echo no)"
 if hold_window "$bin/window_holder.exe" "$class" "Inno example test" "$scratch"; then
   check "the uninstaller while the window is open: waits, times out, removes nothing" \
-    "$(printf 'status=1\n%s\nclosed=0\noutcome=refused\nQZSETUP.dll stays' "$(window_seen $((window_handle)))")" \
+    "$(printf 'status=1\n%s\nclosed=cancel\noutcome=refused\nQZSETUP.dll stays' "$(window_seen $((window_handle)))")" \
     "$(run_uninstaller uninstall-open "$installed")"
 fi
 release_window
 check "the uninstaller once it is closed: uninstalls, the DLL too" \
-  "$(printf 'status=0\n%s\nclosed=1\noutcome=uninstalled\nQZSETUP.dll gone' "$(window_seen 0)")" \
+  "$(printf 'status=0\n%s\nclosed=closed\noutcome=uninstalled\nQZSETUP.dll gone' "$(window_seen 0)")" \
   "$(run_uninstaller uninstall-closed "$installed")"
 # Without the DLL in the folder (a [Files] line left out) each call answers 0 with reason 126, and
 # the uninstaller stops on its own words, not on a runtime error.
 run_setup plain "$scratch/No DLL" >/dev/null
 rm -f "$scratch/No DLL/QZSETUP.dll"
 check "the uninstaller without the DLL: reason 126, no exception, removes nothing" \
-  "$(printf 'status=1\nwindow=0\nwindow_reason=126\nfindwindow=0\nclosed=0\noutcome=cannot check, reason 126\nQZSETUP.dll gone')" \
+  "$(printf 'status=1\nwindow=0\nwindow_reason=126\nfindwindow=0\nclosed=error\noutcome=cannot check, reason 126\nQZSETUP.dll gone')" \
   "$(run_uninstaller uninstall-no-dll "$scratch/No DLL")"
 check "the uninstaller without the DLL: no runtime error in its log" no \
   "$(grep -qi 'runtime error\|could not call proc' "$scratch/log-uninstall-no-dll.txt" && echo yes || echo no)"
 
 # Exit code 7: PrepareToInstall stopped Setup.
 check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate), nothing installed" \
-  "$(printf 'status=7\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(window_seen 0)" "$wrong_gate")" \
+  "$(printf 'status=7\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(window_seen 0)" "$wrong_gate")" \
   "$(run_setup other-gate)"
 
 finish inno_example_test

@@ -3,7 +3,7 @@
 ; and titles the code page cannot spell. It installs nothing: InitializeSetup runs the rows, writes
 ; each answer and reason to the results file and says no (exit code 1).
 ;
-;   iscc /DQZSETUP_INCLUDE=...\qzsetup.iss inno_names_test.iss
+;   iscc /DQZSETUP_INCLUDE=...\qzsetup.iss /DQZSETUP_ASK_WAIT_MS=... inno_names_test.iss
 ;   setup /VERYSILENT /SUPPRESSMSGBOXES /CASES=cases.txt /ROOT=folder /RESULTS=results.txt /LOG=log.txt
 ;
 ; The rows' relative names are relative to ROOT, the current folder while they run. Before each row
@@ -18,6 +18,16 @@ Uninstallable=no
 
 [Code]
 #include QZSETUP_INCLUDE
+
+function AskAnswer(const Answer: String): Integer;
+begin
+  if Answer = 'closed' then
+    Result := 1
+  else if Answer = 'cancel' then
+    Result := 0
+  else
+    Result := -1;
+end;
 
 function GetACP(): Cardinal;
   external 'GetACP@kernel32.dll stdcall';
@@ -52,6 +62,8 @@ begin
     Answer := QzSetupFindWindow(Fields[2], Fields[3])
   else if Fields[1] = 'wait' then
     Answer := Ord(QzSetupWaitWindowClosed(Fields[2], Fields[3], StrToInt(Fields[4])))
+  else if Fields[1] = 'ask' then
+    Answer := AskAnswer(QzSetupAskToCloseWindow(Fields[2], Fields[3], 'Close it'))
   else begin
     Result := Fields[0] + #9'unknown query ' + Fields[1];
     Exit;

@@ -21,7 +21,7 @@ if ! iscc=$(bash "$source_dir/scripts/fetch-innosetup.sh" "$cache"); then
 fi
 
 if ! output=$(wine "$iscc" /Q "/O$(win_path "$scratch")" \
-                "/DQZSETUP_INCLUDE=$(win_path "$bin/include/qzsetup.iss")" \
+                "/DQZSETUP_INCLUDE=$(win_path "$bin/include/qzsetup.iss")" "/DQZSETUP_ASK_WAIT_MS=$ansi_name_ask_ms" \
                 "$(win_path "$source_dir/tests/win/inno_names_test.iss")" 2>&1); then
   echo "$output"
 fi
@@ -40,7 +40,7 @@ for code_page in "${ansi_name_code_pages[@]}"; do
       "/RESULTS=$(win_path "$scratch/results-$code_page.txt")" "/LOG=$(win_path "$log")"
     # Exit code 1: InitializeSetup said no, after the rows.
     check "code page $code_page: the setup runs every row and stops (exit code 1)" 1 $?
-    check_ansi_name_results inno "$code_page" "$scratch/results-$code_page.txt" "text marker find wait"
+    check_ansi_name_results inno "$code_page" "$scratch/results-$code_page.txt" "text marker find wait ask"
     check "code page $code_page, a timeout below -1: refused" "0 $(header_code SETUP_ERROR_BAD_TIMEOUT)" \
       "$(ansi_name_results "$scratch/results-$code_page.txt" | sed -n 's/^timeout_below_minus_one\t//p' | tr '\t' ' ')"
     check "code page $code_page, timeout -1, no such window: closed" "1 0" \

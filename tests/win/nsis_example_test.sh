@@ -3,7 +3,8 @@
 # defaults (the DLL beside the include file, the build's gate phrase): built with Debian's makensis
 # in each of the given modes (unicode and ansi for the 32-bit DLL, amd64 for the x64 twin, which is
 # named to it), each run silently under Wine while a window of the application's class stays open
-# (it must wait, time out and refuse; its lookup must agree with NSIS's own FindWindow), and while
+# (it must wait, time out and refuse with exit code 3, asking nobody; its lookup must agree with
+# NSIS's own FindWindow), and while
 # one is open that closes a second after the installer started waiting (it must go on, install and
 # migrate app.cfg, seen through command 1000 before and after with its reason). Then a fresh
 # install (no app.cfg: reason 2), an install over a migrated app.cfg, a fresh install and a
@@ -87,8 +88,8 @@ run_installer() {
 if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch"; then
   handle=$((window_handle))
   for mode in "${modes[@]}"; do
-    check "$mode, the window stays open: waits, times out and refuses (status 2)" \
-      "$(printf 'status=2\n%s\nclosed=0\noutcome=refused' "$(window_seen "$handle")")" \
+    check "$mode, the window stays open: silent, waits, times out and refuses (status 3)" \
+      "$(printf 'status=3\n%s\nclosed=cancel\noutcome=refused' "$(window_seen "$handle")")" \
       "$(run_installer "$mode")"
   done
 fi
@@ -102,7 +103,7 @@ for mode in "${modes[@]}"; do
     rm -f "$scratch/report-$mode.txt"
     close_window_later "$scratch/report-$mode.txt" '^findwindow='
     check "$mode, the window closes while it waits: installs and migrates app.cfg" \
-      "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen "$handle")")" \
+      "$(printf 'status=0\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=installed' "$(window_seen "$handle")")" \
       "$(run_installer "$mode")"
   fi
   release_window
@@ -111,10 +112,10 @@ for mode in "${modes[@]}"; do
 done
 
 check "$last, over a migrated app.cfg: nothing to migrate" \
-  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=1\nmarker_reason=0\noutcome=installed' "$(window_seen 0)")" \
+  "$(printf 'status=0\n%s\nclosed=closed\nmarker_before=1\nmarker_reason=0\noutcome=installed' "$(window_seen 0)")" \
   "$(run_installer "$last")"
 check "$first, a fresh install: no app.cfg (reason 2), nothing to migrate" \
-  "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(window_seen 0)")" \
+  "$(printf 'status=0\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=2\noutcome=installed' "$(window_seen 0)")" \
   "$(run_installer "$first" fresh)"
 # A folder that the ANSI code page cannot spell (Cyrillic and an emoji under 1252): the Unicode
 # installers install there as anywhere, telling a fresh install by reason 2 and migrating the
@@ -123,24 +124,24 @@ named="Данные📦"
 for mode in "${modes[@]}"; do
   [[ $mode == ansi ]] && continue
   check "$mode, code page 1252, a fresh install in $named: no app.cfg (reason 2)" \
-    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=2\noutcome=installed' \
+    "$(printf 'status=0\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=2\noutcome=installed' \
          "$(window_seen 0)")" \
     "$(ansi_code_page 1252 && asked_code_page=1252 run_installer "$mode" "$named-$mode-fresh")"
   mkdir -p "$scratch/inst-$named-$mode"
   printf 'settings\0theme=dark\0' > "$scratch/inst-$named-$mode/app.cfg"
   check "$mode, code page 1252, an install in $named: migrates app.cfg" \
-    "$(printf 'status=0\n%s\nclosed=1\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=%s' \
+    "$(printf 'status=0\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=0\nmarker_after=1\noutcome=%s' \
          "$(window_seen 0)" installed)" \
     "$(ansi_code_page 1252 && asked_code_page=1252 run_installer "$mode" "$named-$mode")"
 done
 
 check "the DLL cannot be loaded: error, not an answer" \
-  "$(printf 'status=2\nwindow=error\nwindow_reason=error\nfindwindow=0\noutcome=no DLL')" \
+  "$(printf 'status=2\nwindow=error\nwindow_reason=error\nfindwindow=0\nclosed=error\noutcome=no DLL')" \
   "$(run_installer no-dll)"
 mkdir -p "$scratch/inst-other-gate"
 printf 'settings\0theme=dark\0' > "$scratch/inst-other-gate/app.cfg"
 check "another gate phrase: app.cfg cannot be checked (reason $wrong_gate)" \
-  "$(printf 'status=2\n%s\nclosed=1\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(window_seen 0)" "$wrong_gate")" \
+  "$(printf 'status=2\n%s\nclosed=closed\nmarker_before=0\nmarker_reason=%s\noutcome=cannot check app.cfg' "$(window_seen 0)" "$wrong_gate")" \
   "$(run_installer other-gate)"
 
 # Each call unloads the DLL (?u), so each installer could delete its $PLUGINSDIR on the way out.

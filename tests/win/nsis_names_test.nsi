@@ -334,6 +334,16 @@ Function RunRow
     ${QzSetup.FindWindow} $Field2 $Field3 $Got
   ${ElseIf} $Field1 == wait
     ${QzSetup.WaitWindowClosed} $Field2 $Field3 $Field4 $Got
+  ${ElseIf} $Field1 == ask
+    ${QzSetup.AskToCloseWindow} $Field2 $Field3 "Close it" $Got
+    ${Select} $Got
+      ${Case} closed
+        StrCpy $Got 1
+      ${Case} cancel
+        StrCpy $Got 0
+      ${Case} error
+        StrCpy $Got -1
+    ${EndSelect}
   ${Else}
     ${FileWriteLine} $Results "$Field0$\tunknown query $Field1$\r$\n"
     Return

@@ -28,7 +28,7 @@ for mode in "${modes[@]}"; do
     amd64) flags=(-DAMD64_INSTALLER "-DQZSETUP_DLL=$bin/QZSETUP.dll") ;;
   esac
   if ! output=$(makensis -V2 -WX -INPUTCHARSET UTF8 "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
-                  "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" \
+                  "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" "-DQZSETUP_ASK_WAIT_MS=$ansi_name_ask_ms" \
                   "-DOUTFILE=$scratch/setup-$mode.exe" "${flags[@]}" \
                   "$source_dir/tests/win/nsis_names_test.nsi" 2>&1); then
     echo "$output"
@@ -110,7 +110,7 @@ for code_page in "${ansi_name_code_pages[@]}"; do
     check "$mode, code page $code_page: the installer ends" 0 "$?"
     release_ansi_name_windows
     iconv -f "$encoding" -t UTF-8 "$run/results.raw" > "$run/results.txt" 2>/dev/null
-    check_ansi_name_results "nsis-$mode" "$code_page" "$run/results.txt" "text marker find wait" \
+    check_ansi_name_results "nsis-$mode" "$code_page" "$run/results.txt" "text marker find wait ask" \
       "$cases_run"
 
     [[ " ${options[*]} " == *" /REGISTERS "* ]] || continue

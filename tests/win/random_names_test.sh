@@ -29,7 +29,7 @@ for mode in "${modes[@]}"; do
     amd64) flags=(-DAMD64_INSTALLER "-DQZSETUP_DLL=$bin/QZSETUP.dll") ;;
   esac
   if ! output=$(makensis -V2 -WX -INPUTCHARSET UTF8 "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
-                  "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" \
+                  "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" "-DQZSETUP_ASK_WAIT_MS=$ansi_name_ask_ms" \
                   "-DOUTFILE=$scratch/nsis-$mode.exe" "${flags[@]}" \
                   "$source_dir/tests/win/nsis_names_test.nsi" 2>&1); then
     echo "$output"
@@ -41,7 +41,7 @@ done
 if [[ $cache != - ]]; then
   if iscc=$(bash "$source_dir/scripts/fetch-innosetup.sh" "$cache"); then
     if ! output=$(wine "$iscc" /Q "/O$(win_path "$scratch")" \
-                    "/DQZSETUP_INCLUDE=$(win_path "$bin/include/qzsetup.iss")" \
+                    "/DQZSETUP_INCLUDE=$(win_path "$bin/include/qzsetup.iss")" "/DQZSETUP_ASK_WAIT_MS=$ansi_name_ask_ms" \
                     "$(win_path "$source_dir/tests/win/inno_names_test.iss")" 2>&1); then
       echo "$output"
     fi

@@ -58,6 +58,7 @@ Var Elapsed
 Var Index
 Var Line
 Var Handle
+Var Buffer
 Var Window1
 Var Cases
 Var Results
@@ -283,45 +284,61 @@ Var Field4
   !insertmacro Row "LastError, the output in ${NAME}" "0 floor kept" "$Got $Floor $Kept"
 !macroend
 
+; Ends the copy of the line at $Buffer at its first character CODE, if it has one.
+!macro EndLineAt CODE
+  System::Call 'shlwapi::StrChr(p $Buffer, i ${CODE}) p .s'
+  Pop $Handle
+  ${If} $Handle P<> 0
+    System::Call '*$Handle(&i${NSIS_CHAR_SIZE} 0)'
+  ${EndIf}
+!macroend
+
 ; Splits $Line, a cases file's line, at its tabs into $Field0 to $Field4 (the line's end taken off).
-; A unit at a time, also in an ANSI installer: no DBCS trail byte is a tab.
+; By StrChr in a copy of the line, not a character at a time: == compares by the locale's rules,
+; for which a soft hyphen or a zero-width space is "", and may be a tab. No DBCS trail byte is a
+; tab or a line's end.
 Function SplitFields
   StrCpy $Field0 ""
   StrCpy $Field1 ""
   StrCpy $Field2 ""
   StrCpy $Field3 ""
   StrCpy $Field4 ""
-  StrCpy $Got ""
+  Push $Line
+  System::Call '*(&t${NSIS_MAX_STRLEN} s) p .s'
+  Pop $Buffer
+  !insertmacro EndLineAt 13
+  !insertmacro EndLineAt 10
   StrCpy $Kept 0
-  StrCpy $Index 0
+  StrCpy $Index $Buffer
   ${Do}
-    StrCpy $Handle $Line 1 $Index
-    ${If} $Handle == "$\t"
-    ${OrIf} $Handle == "$\r"
-    ${OrIf} $Handle == "$\n"
-    ${OrIf} $Handle == ""
-      ${Select} $Kept
-        ${Case} 0
-          StrCpy $Field0 $Got
-        ${Case} 1
-          StrCpy $Field1 $Got
-        ${Case} 2
-          StrCpy $Field2 $Got
-        ${Case} 3
-          StrCpy $Field3 $Got
-        ${Case} 4
-          StrCpy $Field4 $Got
-      ${EndSelect}
-      ${If} $Handle != "$\t"
-        ${ExitDo}
-      ${EndIf}
-      StrCpy $Got ""
-      IntOp $Kept $Kept + 1
-    ${Else}
-      StrCpy $Got "$Got$Handle"
+    System::Call 'shlwapi::StrChr(p $Index, i 9) p .s'
+    Pop $Handle
+    System::Call '*$Index(&t${NSIS_MAX_STRLEN} .s)'
+    Pop $Got
+    ${If} $Handle P<> 0
+      IntPtrOp $Start $Handle - $Index
+      IntOp $Start $Start / ${NSIS_CHAR_SIZE}
+      StrCpy $Got $Got $Start
     ${EndIf}
-    IntOp $Index $Index + 1
-  ${Loop}
+    ${Select} $Kept
+      ${Case} 0
+        StrCpy $Field0 $Got
+      ${Case} 1
+        StrCpy $Field1 $Got
+      ${Case} 2
+        StrCpy $Field2 $Got
+      ${Case} 3
+        StrCpy $Field3 $Got
+      ${Case} 4
+        StrCpy $Field4 $Got
+    ${EndSelect}
+    ${If} $Handle P= 0
+      ${ExitDo}
+    ${EndIf}
+    IntPtrOp $Index $Handle + ${NSIS_CHAR_SIZE}
+    IntOp $Kept $Kept + 1
+  ${LoopUntil} $Kept > 4
+  System::Free $Buffer
 FunctionEnd
 
 ; Runs one row of the cases file, whose fields SplitFields has set, and writes its result line.

@@ -37,7 +37,9 @@ ATOMS = {
     "cyrillic": ["Данные", "Установка", "ё"],
     # In no code page of the test.
     "outside": ["📦", "ა", "Ա", "क", "ก"],
-    "comma": [",", ", "],
+    "comma": [",", ", ", "\uff0c", "\ufe50"],
+    # Characters a locale's comparison ignores: a comparison of one of them with "" finds them equal.
+    "ignorable": ["\u00ad", "\u200b", "\ufeff", "\u2060"],
 }
 # What best fit makes of a few characters, the twins it would open instead.
 BEST_FIT = {

@@ -8,10 +8,13 @@ namespace {
 
 constexpr SetupCommand SETUP_COMMANDS[] = {
     {SETUP_CMD_FIND_TEXT,
-     3,
+     FIND_TEXT_FIELD_COUNT,
      {FIND_TEXT_FILE_NAME_SIZE, FIND_TEXT_GATE_SIZE, FIND_TEXT_TEXT_SIZE},
      FindTextCommand},
-    {SETUP_CMD_FIND_WINDOW, 2, {FIND_WINDOW_CLASS_SIZE, FIND_WINDOW_TITLE_SIZE, 0}, FindWindowCommand},
+    {SETUP_CMD_FIND_WINDOW,
+     FIND_WINDOW_FIELD_COUNT,
+     {FIND_WINDOW_CLASS_SIZE, FIND_WINDOW_TITLE_SIZE, 0},
+     FindWindowCommand},
 };
 
 // Room for the fields of the command that takes the most, summed from the capacities above, so that

@@ -7,7 +7,9 @@
 
 #include "../platform/win32.h"
 
-// Field capacities in bytes, terminator included.
+// The fields, in order: file name, gate phrase, text; their capacities in bytes, terminator
+// included.
+const int FIND_TEXT_FIELD_COUNT = 3;
 const int FIND_TEXT_FILE_NAME_SIZE = 260;
 const int FIND_TEXT_GATE_SIZE = 17;
 const int FIND_TEXT_TEXT_SIZE = 32;

@@ -6,7 +6,8 @@
 
 #include "../platform/win32.h"
 
-// Field capacities in bytes, terminator included.
+// The fields, in order: class name, title; their capacities in bytes, terminator included.
+const int FIND_WINDOW_FIELD_COUNT = 2;
 const int FIND_WINDOW_CLASS_SIZE = 16;
 const int FIND_WINDOW_TITLE_SIZE = 32;
 

@@ -95,14 +95,18 @@ wait_for() {
   done
 }
 
-# hold_window HOLDER_EXE CLASS TITLE SCRATCH_DIR: opens the window and sets window_handle to its
-# handle in hex (0x%08X), or returns 1 if the holder ends or the wait's bound passes first.
+# hold_window HOLDER_EXE CLASS TITLE SCRATCH_DIR [HELD_FILE]: opens the window and sets
+# window_handle to its handle in hex (0x%08X), or returns 1 if the holder ends or the wait's bound
+# passes first. With HELD_FILE (a Linux path), the holder keeps that file open for writing while
+# the window is open.
 hold_window() {
-  local holder=$1 class=$2 title=$3 scratch=$4
+  local holder=$1 class=$2 title=$3 scratch=$4 held=()
+  [[ $# -ge 5 ]] && held=("$(win_path "$5")")
   window_ready="$scratch/window.ready"
   window_stop="$scratch/window.stop"
   rm -f "$window_ready" "$window_stop"
-  wine "$holder" "$class" "$title" "$(win_path "$window_ready")" "$(win_path "$window_stop")" &
+  wine "$holder" "$class" "$title" "$(win_path "$window_ready")" "$(win_path "$window_stop")" \
+    "${held[@]}" &
   window_pid=$!
   wait_for "$WAIT_BOUND" window_opened_or_holder_gone
   if [[ -s "$window_ready" ]]; then

@@ -1,13 +1,16 @@
 // Keeps one top-level window of a given class and title open for the scripts that test the kit's
 // hosts (qzcall, the NSIS installers, the C examples), which need a real window to look up.
 //
-//   window_holder CLASS TITLE READY_FILE STOP_FILE
+//   window_holder CLASS TITLE READY_FILE STOP_FILE [HELD_FILE]
 //   window_holder --list LIST_FILE READY_FILE STOP_FILE
 //
 // Writes the window's handle in hex to READY_FILE once the window exists, and closes when STOP_FILE
-// appears, or after two minutes so that a failed script never leaves it running. With --list it
-// holds a window for each "class<TAB>title" line of LIST_FILE (UTF-8), and READY_FILE says how many
-// it opened: two classes that the system takes for one make one class with two windows.
+// appears, or after two minutes so that a failed script never leaves it running. With HELD_FILE it
+// also holds that file open for writing all the while, made if need be, as an application holds
+// its own: opening it with shared reading alone then fails with a sharing violation (32). With
+// --list it holds a window for each "class<TAB>title" line of LIST_FILE (UTF-8), and READY_FILE
+// says how many it opened: two classes that the system takes for one make one class with two
+// windows.
 //
 // Its arguments are read as UTF-16 (wmain) and the window made with the W calls, so that a class or
 // title the ANSI code page cannot spell (Cyrillic under 1252, an emoji under any) is held exactly.
@@ -106,10 +109,16 @@ int OpenListed(const wchar_t *listFile, HWND *watcher)
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc != 5) {
-        fprintf(stderr, "usage: window_holder CLASS TITLE READY_FILE STOP_FILE\n"
+    if (argc != 5 && argc != 6) {
+        fprintf(stderr, "usage: window_holder CLASS TITLE READY_FILE STOP_FILE [HELD_FILE]\n"
                         "       window_holder --list LIST_FILE READY_FILE STOP_FILE\n");
         return 2;
+    }
+    // Open before the window is ready, so that a script that sees the window sees the file held.
+    if (argc == 6 && CreateFileW(argv[5], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                 OPEN_ALWAYS, 0, NULL) == INVALID_HANDLE_VALUE) {
+        fprintf(stderr, "window_holder: cannot hold %ls open, error %lu\n", argv[5], GetLastError());
+        return 1;
     }
     stopFile = argv[4];
     startTick = GetTickCount();

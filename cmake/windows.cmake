@@ -59,15 +59,20 @@ add_custom_command(OUTPUT ${QZSETUP_IMPLIB}
   VERBATIM)
 add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB})
 
-# The command-line probe shipped in dist/.
+include(${CMAKE_CURRENT_LIST_DIR}/installer_includes.cmake)
+
+# The command-line probe shipped in dist/. It asks through the kit's qzsetup_wide.h, generated
+# above, and reads its arguments as UTF-16 (wmain: -municode).
 add_executable(qzcall qzcall/qzcall.cpp)
-target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(qzcall PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_BINARY_DIR}/generated
+                                          ${QZSETUP_INCLUDE_DIR})
+# -Os: a probe asks once, and at -O3 the helpers it inlines from qzsetup_wide.h would be most of it.
+target_compile_options(qzcall PRIVATE -municode -Os)
 # -s: no symbol table. Smaller, and a length that signing need not pad, so that removing a
 # signature gives back these very bytes.
-target_link_options(qzcall PRIVATE -static -Wl,--no-insert-timestamp -s)
-target_link_libraries(qzcall PRIVATE kernel32)
-
-include(${CMAKE_CURRENT_LIST_DIR}/installer_includes.cmake)
+target_link_options(qzcall PRIVATE -static -municode -Wl,--no-insert-timestamp -s)
+# USER32 for FindWindowW, where a class or title cannot go to the DLL as it stands.
+target_link_libraries(qzcall PRIVATE kernel32 user32)
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 add_subdirectory(tests/win)
 add_subdirectory(tests/artefacts)

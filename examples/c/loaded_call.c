@@ -1,7 +1,8 @@
-/* Asks QZSETUP.dll the two questions of an upgrade, loading it at run time with LoadLibraryA and
+/* Asks QZSETUP.dll the two questions of an upgrade, loading it at run time with LoadLibraryW and
  * GetProcAddress, so that the program still starts, and can say so, when the DLL is missing. It
- * loads the DLL by its full path in the program's own folder: a bare name would let the search path
- * pick up another QZSETUP.dll planted elsewhere. After each call, GetLastError gives the reason
+ * loads the DLL by its full path in the program's own folder, from GetModuleFileNameW: a bare name
+ * would let the search path pick up another QZSETUP.dll planted elsewhere, and the ANSI calls
+ * cannot name a folder outside the ANSI code page. After each call, GetLastError gives the reason
  * for the answer (0 when the query ran). Build it as a 32-bit or a 64-bit program (each loads the
  * DLL of its own bitness):
  *
@@ -16,30 +17,34 @@
  * otherwise gives the answer itself, or 0 with the reason why there is none. */
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 #include <windows.h>
 
 #include "qzsetup.h"
 #include "qzsetup_wide.h"
 
-/* QZSETUP.dll in the folder of this program's own file; 0 when that path does not fit, for a path
- * cut short could name another file. */
-static int DllBesideProgram(char *path, DWORD size)
+/* QZSETUP.dll in the folder of this program's own file, by the wide calls, so that a folder the
+ * ANSI code page cannot spell (a Japanese name under code page 1252) is as good as any; 0 when
+ * that path does not fit, for a path cut short could name another file. */
+static int DllBesideProgram(wchar_t *path, DWORD size)
 {
-    DWORD length = GetModuleFileNameA(NULL, path, size);
-    char *name;
-    char *slash;
-    DWORD room;
+    static const wchar_t dllName[] = L"QZSETUP.dll";
+    DWORD length = GetModuleFileNameW(NULL, path, size);
+    wchar_t *name;
+    wchar_t *slash;
     if (length == 0 || length >= size)
         return 0;
-    slash = strrchr(path, '\\');
+    slash = wcsrchr(path, '\\');
     name = slash != NULL ? slash + 1 : path;
-    room = size - (DWORD)(name - path);
-    return (DWORD)snprintf(name, room, "QZSETUP.dll") < room;
+    if (path + size - name < (ptrdiff_t)(sizeof dllName / sizeof dllName[0]))
+        return 0;
+    memcpy(name, dllName, sizeof dllName);
+    return 1;
 }
 
 int wmain(int argc, wchar_t **argv)
 {
-    char dllPath[MAX_PATH];
+    wchar_t dllPath[MAX_PATH];
     HMODULE dll;
     QZSETUP_API_PROC api;
     HWND window;
@@ -50,13 +55,17 @@ int wmain(int argc, wchar_t **argv)
         fprintf(stderr, "usage: loaded_call CLASS FILE MARKER\n");
         return 2;
     }
-    if (!DllBesideProgram(dllPath, sizeof dllPath)) {
+    if (!DllBesideProgram(dllPath, MAX_PATH)) {
         fprintf(stderr, "loaded_call: the path of QZSETUP.dll is too long\n");
         return 3;
     }
-    dll = LoadLibraryA(dllPath);
+    dll = LoadLibraryW(dllPath);
     if (dll == NULL) {
-        fprintf(stderr, "loaded_call: cannot load %s (error %lu)\n", dllPath, GetLastError());
+        /* In UTF-8: the C runtime's %ls stops at the first character its locale lacks. */
+        char shown[3 * MAX_PATH];
+        reason = GetLastError();
+        WideCharToMultiByte(CP_UTF8, 0, dllPath, -1, shown, sizeof shown, NULL, NULL);
+        fprintf(stderr, "loaded_call: cannot load %s (error %lu)\n", shown, (unsigned long)reason);
         return 3;
     }
     /* The export is the plain name, not the decorated qzSetupAPI@12; it is also ordinal 1. */

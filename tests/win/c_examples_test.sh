@@ -2,9 +2,9 @@
 # The two C examples under Wine, each asked once while a window of a known class is open and its
 # config holds the marker, and once for a class nobody opened and a config without the marker, and
 # for a config in a folder no ANSI code page can spell. The linked one must really import
-# QZSETUP.dll at load time; the loaded one must not. Then the kit's helpers for C hosts with UTF-16
-# names (qzsetup_wide.h) run every row of tests/win/ansi_name_cases.sh in each of its ANSI code
-# pages.
+# QZSETUP.dll at load time; the loaded one must not, and loads it from folders that the code page
+# cannot spell. Then the kit's helpers for C hosts with UTF-16 names (qzsetup_wide.h) run every row
+# of tests/win/ansi_name_cases.sh in each of its ANSI code pages.
 #
 # Usage: c_examples_test.sh SOURCE_DIR BIN_DIR
 set -uo pipefail
@@ -68,6 +68,27 @@ cp "$bin/loaded_call.exe" "$scratch/alone/"
 check "loaded_call alone: no DLL beside it, none taken from the current folder" 3 $?
 check "loaded_call alone: its message names the full path" yes \
   "$(grep -qF "cannot load $(win_path "$scratch/alone")\QZSETUP.dll" "$scratch/alone.err" && echo yes || echo no)"
+
+# loaded_call finds and loads the DLL by the wide calls: in a folder that the code page cannot spell
+# (Japanese under 1252, an emoji under 932, which spells Japanese) it answers as anywhere else, and
+# without a DLL there its message names the whole path, in UTF-8.
+for place in "1252 データ" "932 Pkg📦"; do
+  code_page=${place%% *} folder="$scratch/${place#* }"
+  use_code_page "$code_page" || continue
+  mkdir -p "$folder/bin" "$folder/alone"
+  cp "$bin/loaded_call.exe" "$bin/QZSETUP.dll" "$folder/bin/"
+  cp "$bin/loaded_call.exe" "$folder/alone/"
+  output=$(wine "$folder/bin/loaded_call.exe" QzNoSuchClass "$marked" Migrated | tr -d '\r')
+  status=$?
+  check "loaded_call in ${place#* }, code page $code_page: the DLL beside it" \
+    "$(printf 'window of class QzNoSuchClass: none\nthe file holds Migrated: yes (reason 0)\nstatus=0')" \
+    "$(printf '%s\nstatus=%s' "$output" "$status")"
+  wine "$folder/alone/loaded_call.exe" QzNoSuchClass "$marked" Migrated >/dev/null 2>"$scratch/alone.err"
+  check "loaded_call alone in ${place#* }, code page $code_page: no DLL, exit code 3" 3 $?
+  check "loaded_call alone in ${place#* }, code page $code_page: its message names the path" \
+    "loaded_call: cannot load $(win_path "$folder/alone")\QZSETUP.dll (error 126)" \
+    "$(tr -d '\r' < "$scratch/alone.err")"
+done
 
 # The helpers alone, in a program of this tree's machine, while the table's windows stay open,
 # until the last row waits for the main one to close.

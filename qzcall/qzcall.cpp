@@ -107,7 +107,7 @@ bool ParseCode(const wchar_t *text, int32_t *code)
 }
 
 // A whole number of milliseconds that a DWORD holds, in decimal digits alone: no sign, no space,
-// no unit, and nothing that wraps.
+// no unit, and nothing that wraps. The largest, 4294967295, is INFINITE to the helpers: no limit.
 bool ParseMilliseconds(const wchar_t *text, DWORD *ms)
 {
     uint64_t value = 0;
@@ -452,7 +452,7 @@ int wmain(int argc, wchar_t **argv)
         return Usage();
     if (waitClosed && !ParseMilliseconds(args[2], &ms)) {
         fprintf(stderr, "qzcall: wait-closed takes MS as a whole number of milliseconds from 0 to "
-                        "4294967295, not ");
+                        "4294967295 (no limit), not ");
         PutWide(stderr, args[2], -1);
         fprintf(stderr, "\n");
         return EXIT_USAGE;

@@ -107,10 +107,15 @@ bool ParseCode(const wchar_t *text, int32_t *code)
 }
 
 // A whole number of milliseconds that a DWORD holds, in decimal digits alone: no sign, no space,
-// no unit, and nothing that wraps. The largest, 4294967295, is INFINITE to the helpers: no limit.
+// no unit, and nothing that wraps. The largest, 4294967295, is INFINITE to the helpers: no limit;
+// -1 means it too, as it does to the NSIS macros and Inno Setup's functions.
 bool ParseMilliseconds(const wchar_t *text, DWORD *ms)
 {
     uint64_t value = 0;
+    if (wcscmp(text, L"-1") == 0) {
+        *ms = INFINITE;
+        return true;
+    }
     if (text[0] == 0)
         return false;
     for (int i = 0; text[i] != 0; i++) {
@@ -452,7 +457,7 @@ int wmain(int argc, wchar_t **argv)
         return Usage();
     if (waitClosed && !ParseMilliseconds(args[2], &ms)) {
         fprintf(stderr, "qzcall: wait-closed takes MS as a whole number of milliseconds from 0 to "
-                        "4294967295 (no limit), not ");
+                        "4294967295 (no limit), or -1 (no limit), not ");
         PutWide(stderr, args[2], -1);
         fprintf(stderr, "\n");
         return EXIT_USAGE;

@@ -118,7 +118,7 @@ without_text() {
 not_sent="$(reason "0: not looked up" "$(own SETUP_ERROR_NO_ANSI_NAME "No Unicode translation.")")
 route: none, as the command text has no exact form in ANSI code page 1252 (has-text, find-window and wait-closed take any name)"
 ms_message() {
-  printf 'qzcall: wait-closed takes MS as a whole number of milliseconds from 0 to 4294967295 (no limit), not %s' "$1"
+  printf 'qzcall: wait-closed takes MS as a whole number of milliseconds from 0 to 4294967295 (no limit), or -1 (no limit), not %s' "$1"
 }
 both_empty() {
   printf '%s' "qzcall: $1 needs a class or a title; both empty name no application's window (1002 \",\" asks the DLL for one whose title is empty)"
@@ -223,7 +223,7 @@ run_case "wait-closed, still open after 0 ms" 1 "$(routed "0: still open after 0
 run_case "find-window, class and title both empty" 2 "" "$(both_empty find-window)" "$probe" find-window "" ""
 run_case "wait-closed, class and title both empty" 2 "" "$(both_empty wait-closed)" "$probe" wait-closed "" "" 100
 # MS: decimal digits alone, up to the largest DWORD; nothing is wrapped or read in part.
-for ms in 10s -1 +5 " 5" 1.5 0x10 4294967296 99999999999999999999 ""; do
+for ms in 10s -2 +5 " 5" 1.5 0x10 4294967296 99999999999999999999 ""; do
   run_case "wait-closed, MS \"$ms\"" 2 "" "$(ms_message "$ms")" "$probe" wait-closed "$class" "" "$ms"
 done
 release_window
@@ -242,6 +242,7 @@ run_case "wait-closed, the window closes while it waits" 0 \
   "$probe" wait-closed "" "$wide_title" $((WAIT_BOUND * 1000))
 release_window
 run_case "wait-closed, 4294967295 (no limit), once closed" 0 "$(routed "1: closed" "$success" "$window_as_given")" "" "$probe" wait-closed "$class" "" 4294967295
+run_case "wait-closed, -1 (no limit), once closed" 0 "$(routed "1: closed" "$success" "$window_as_given")" "" "$probe" wait-closed "$class" "" -1
 
 run_case "--dll names a missing file"   3 "" "qzcall: cannot load *" \
          "$probe" --dll "$(win_path "$scratch/missing.dll")" 1000 "$log,$gate,Ready"

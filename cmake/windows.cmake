@@ -12,16 +12,25 @@ configure_file(${CMAKE_SOURCE_DIR}/platform/win/version.rc.in ${CMAKE_BINARY_DIR
 # The .def states the export once, with its stdcall decoration; x64 has no decoration, so its
 # linker and dlltool get the same file with the decoration dropped.
 set(QZSETUP_DEF ${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QZSETUP_DEF})
+file(READ ${QZSETUP_DEF} def_text)
+
+# qzsetup_generated_def(NAME TEXT): writes TEXT as generated/NAME, only when it changed, so that
+# configuring again does not relink.
+function(qzsetup_generated_def name text)
+  file(WRITE ${CMAKE_BINARY_DIR}/generated/${name}.new "${text}")
+  configure_file(${CMAKE_BINARY_DIR}/generated/${name}.new ${CMAKE_BINARY_DIR}/generated/${name} COPYONLY)
+endfunction()
+
 if(NOT QZSETUP_KILL_AT)
-  file(READ ${QZSETUP_DEF} def_text)
   string(REGEX REPLACE "([A-Za-z_][A-Za-z0-9_]*)@[0-9]+( +@[0-9]+)" "\\1\\2" def_text "${def_text}")
-  file(WRITE ${CMAKE_BINARY_DIR}/generated/qzsetup.def.new "${def_text}")
-  # Copied only when it changed, so that configuring again does not relink.
-  configure_file(${CMAKE_BINARY_DIR}/generated/qzsetup.def.new ${CMAKE_BINARY_DIR}/generated/qzsetup.def
-                 COPYONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QZSETUP_DEF})
+  qzsetup_generated_def(qzsetup.def "${def_text}")
   set(QZSETUP_DEF ${CMAKE_BINARY_DIR}/generated/qzsetup.def)
 endif()
+# llvm-dlltool, which makes the import library for MSVC's linker, refuses a DESCRIPTION line (LLVM
+# 14); no import library holds one, so it gets the file without it.
+string(REGEX REPLACE "\nDESCRIPTION[^\n]*" "" def_text "${def_text}")
+qzsetup_generated_def(qzsetup_msvc.def "${def_text}")
 
 # A QZSETUP.dll; extra arguments (EXCLUDE_FROM_ALL) are for the bench's builds.
 function(qzsetup_dll target)
@@ -47,17 +56,29 @@ foreach(level ${QZSETUP_SEARCH_LEVELS})
   set_target_properties(qzsetup_bench_${level} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/bench-${level})
 endforeach()
 
-# The import library for C hosts comes from the .def, so it names exactly what the DLL exports.
+# The import libraries for C hosts come from the .def, so they name exactly what the DLL exports:
+# libqzsetup.dll.a for GNU ld, qzsetup.lib for MSVC's link and lld-link (on x86 its import is
+# _qzSetupAPI@12 with the name type "undecorate", so that the loader looks up qzSetupAPI).
 set(QZSETUP_IMPLIB ${CMAKE_BINARY_DIR}/bin/libqzsetup.dll.a)
-add_custom_command(OUTPUT ${QZSETUP_IMPLIB}
+set(QZSETUP_MSVC_IMPLIB ${CMAKE_BINARY_DIR}/bin/qzsetup.lib)
+find_program(QZSETUP_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(llvm_machine i386:x86-64)
+else()
+  set(llvm_machine i386)
+endif()
+add_custom_command(OUTPUT ${QZSETUP_IMPLIB} ${QZSETUP_MSVC_IMPLIB}
+  # dlltool names the archive's members after the output path: a relative one keeps builds alike.
   COMMAND ${CMAKE_DLLTOOL} --deterministic-libraries ${QZSETUP_KILL_AT}
           --input-def ${QZSETUP_DEF} --dllname QZSETUP.dll
           --output-lib libqzsetup.dll.a
-  # dlltool names the archive's members after the output path: a relative one keeps builds alike.
+  # llvm-dlltool's archive holds no time and names its members after the DLL alone.
+  COMMAND ${QZSETUP_LLVM_DLLTOOL} -m ${llvm_machine} ${QZSETUP_KILL_AT}
+          -d ${CMAKE_BINARY_DIR}/generated/qzsetup_msvc.def -D QZSETUP.dll -l qzsetup.lib
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-  DEPENDS ${QZSETUP_DEF}
+  DEPENDS ${QZSETUP_DEF} ${CMAKE_BINARY_DIR}/generated/qzsetup_msvc.def
   VERBATIM)
-add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB})
+add_custom_target(qzsetup_implib ALL DEPENDS ${QZSETUP_IMPLIB} ${QZSETUP_MSVC_IMPLIB})
 
 include(${CMAKE_CURRENT_LIST_DIR}/installer_includes.cmake)
 

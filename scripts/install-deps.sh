@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, and only those missing; with `kit`, only
 # those the kit's build and its demonstration need. Runs as root or through sudo. Wine's 32-bit part
 # needs the i386 architecture; its 64-bit part (wine64) runs the x64 twin and, through WoW64, the
-# 32-bit programs in the same prefix.
+# 32-bit programs in the same prefix. LLVM's llvm-dlltool makes the import library for MSVC's
+# linker (the kit's too); clang-cl and lld-link link a test program against it.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
   python3 python3-pefile
   nsis zip unzip curl locales
   clang libclang-rt-14-dev valgrind
+  llvm-14 lld-14 clang-tools-14
   gcc-multilib g++-multilib googletest qemu-user
 )
 
@@ -22,7 +24,7 @@ kit_packages=(
   cmake make
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine32:i386 wine64 xvfb xauth zip
+  llvm-14 wine wine32:i386 wine64 xvfb xauth zip
 )
 [[ ${1:-} == kit ]] && packages=("${kit_packages[@]}")
 

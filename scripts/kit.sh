@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Lays out the installer authors' kit in OUT_DIR and packs it (scripts/pack.sh): the 32-bit DLL with
-# its import library and qzcall.exe at the top, the x64 twin's three files in x64/, under include/
-# qzsetup.h with the include files for NSIS and Inno Setup, the phrase header and the C hosts'
-# helpers for UTF-16 names that the build generated beside the DLL, the .def, the examples,
-# README.md and the documents it links to (CONTRIBUTING.md, docs/); then SHA256SUMS and the archive.
+# its import libraries (for GNU ld and for MSVC) and qzcall.exe at the top, the x64 twin's four files
+# in x64/, under include/ qzsetup.h with the include files for NSIS and Inno Setup, the phrase
+# header and the C hosts' helpers for UTF-16 names that the build generated beside the DLL, the
+# .def, the examples, README.md and the documents it links to (CONTRIBUTING.md, docs/); then
+# SHA256SUMS and the archive.
 #
 # Usage: scripts/kit.sh BIN_DIR X64_BIN_DIR OUT_DIR VERSION
 #   BIN_DIR, X64_BIN_DIR  the bin/ folders of the two Windows trees
@@ -16,7 +17,7 @@ out=$(realpath -m "$3")
 version=$4
 . "$(dirname "$0")/common.sh"
 
-shipped=(QZSETUP.dll libqzsetup.dll.a qzcall.exe)
+shipped=(QZSETUP.dll libqzsetup.dll.a qzsetup.lib qzcall.exe)
 mkdir -p "$out/x64" "$out/include"
 (cd "$bin" && cp "${shipped[@]}" "$out/")
 (cd "$bin64" && cp "${shipped[@]}" "$out/x64/")

@@ -50,9 +50,11 @@ $folder/include/qzsetup_wide.h
 $folder/libqzsetup.dll.a
 $folder/qzcall.exe
 $folder/qzsetup.def
+$folder/qzsetup.lib
 $folder/x64/QZSETUP.dll
 $folder/x64/libqzsetup.dll.a
-$folder/x64/qzcall.exe"
+$folder/x64/qzcall.exe
+$folder/x64/qzsetup.lib"
 check "the archive's name" "$name.zip" "$(basename "$zip_one")"
 check "the archive lists the kit" "$expected" "$(unzip -Z1 "$zip_one" | LC_ALL=C sort)"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Two clean builds of the DLL, its import library and qzcall.exe, from folders of different names
+# Two clean builds of the DLL, its import libraries and qzcall.exe, from folders of different names
 # and depths, must give the same bytes, with the gate phrase of the tree that runs the check and for
 # the processor of its toolchain file.
 # Usage: reproducible_build.sh SOURCE_DIR GATE_PHRASE TOOLCHAIN_FILE
@@ -15,7 +15,7 @@ for tree in one "second/tree"; do
   cmake --build "$work/$tree" --target qzsetup qzsetup_implib qzcall -j 4 >/dev/null
 done
 status=0
-for file in QZSETUP.dll libqzsetup.dll.a qzcall.exe; do
+for file in QZSETUP.dll libqzsetup.dll.a qzsetup.lib qzcall.exe; do
   if cmp -s "$work/one/bin/$file" "$work/second/tree/bin/$file"; then
     echo "ok   $(basename "$toolchain" .cmake) $file is byte-identical: $(sha256sum < "$work/one/bin/$file" | cut -c1-16)"
   else

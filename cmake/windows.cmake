@@ -94,6 +94,8 @@ target_compile_options(qzcall PRIVATE -municode -Os)
 target_link_options(qzcall PRIVATE -static -municode -Wl,--no-insert-timestamp -s)
 # USER32 for FindWindowW, where a class or title cannot go to the DLL as it stands.
 target_link_libraries(qzcall PRIVATE kernel32 user32)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 add_subdirectory(tests/win)
 add_subdirectory(tests/artefacts)

@@ -39,6 +39,7 @@ $folder/docs/robustness.md
 $folder/docs/signing.md
 $folder/examples/c/linked_call.c
 $folder/examples/c/loaded_call.c
+$folder/examples/cmake/CMakeLists.txt
 $folder/examples/inno/qzsetup_example.iss
 $folder/examples/nsis/qzsetup_example.nsi
 $folder/include/qzsetup.h
@@ -49,6 +50,8 @@ $folder/include/qzsetup_gate_phrase.h
 $folder/include/qzsetup_wide.h
 $folder/libqzsetup.dll.a
 $folder/qzcall.exe
+$folder/qzsetup-config-version.cmake
+$folder/qzsetup-config.cmake
 $folder/qzsetup.def
 $folder/qzsetup.lib
 $folder/x64/QZSETUP.dll

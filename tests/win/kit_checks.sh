@@ -66,6 +66,15 @@ window_seen() {
   printf 'window=%s\nwindow_reason=0\nfindwindow=%s' "$1" "$1"
 }
 
+# msvc_kernel32_lib LLVM_DLLTOOL MACHINE OUT: the import library of msvc_linked_call.c's KERNEL32
+# calls (tests/win/msvc_kernel32.def) for llvm-dlltool's MACHINE (i386 or i386:x86-64), as a Windows
+# SDK's kernel32.lib holds them, since none is at hand: x64 has no stdcall decoration.
+msvc_kernel32_lib() {
+  local undecorate='s/^( +[A-Za-z_][A-Za-z0-9_]*)@[0-9]+$/\1/'
+  [[ $2 == i386 ]] && undecorate=''
+  "$1" -m "$2" --kill-at -d <(sed -E "$undecorate" "$source_dir/tests/win/msvc_kernel32.def") -l "$3"
+}
+
 # The Windows name of a Linux path, through the Z: drive that every Wine prefix maps to /.
 win_path() {
   local path

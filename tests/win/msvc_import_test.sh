@@ -31,14 +31,7 @@ check "$target: qzsetup.lib imports $symbol from QZSETUP.dll, name type $name_ty
   "$(printf 'File: QZSETUP.dll\nName type: %s\nSymbol: __imp_%s\nSymbol: %s' "$name_type" "$symbol" "$symbol")" \
   "$("$llvm_readobj" "$bin/qzsetup.lib" | grep -E '^(File: QZSETUP.dll$|Name type|Symbol)')"
 
-# x64 has no stdcall decoration: its KERNEL32 exports are the plain names.
-kernel32_def=$scratch/kernel32.def
-if [[ $machine == i386 ]]; then
-  cp tests/win/msvc_kernel32.def "$kernel32_def"
-else
-  sed -E 's/^( +[A-Za-z_][A-Za-z0-9_]*)@[0-9]+$/\1/' tests/win/msvc_kernel32.def > "$kernel32_def"
-fi
-"$llvm_dlltool" -m "$machine" --kill-at -d "$kernel32_def" -l "$scratch/kernel32.lib"
+msvc_kernel32_lib "$llvm_dlltool" "$machine" "$scratch/kernel32.lib"
 
 # /GS-: no stack cookie, which lives in the C runtime; /Zl: the object names no C runtime to link.
 mkdir "$scratch/run"

@@ -6,31 +6,41 @@ include(${CMAKE_CURRENT_LIST_DIR}/freestanding.cmake)
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+# The version block of each product file over one template: its own description and names, the
+# library's version.
+set(QZSETUP_FILE_DESCRIPTION "Setup helper functions")
+set(QZSETUP_INTERNAL_NAME qzSetup)
+set(QZSETUP_ORIGINAL_FILENAME qzSetup)
 configure_file(${CMAKE_SOURCE_DIR}/platform/win/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc
                @ONLY)
 
-# The .def states the export once, with its stdcall decoration; x64 has no decoration, so its
-# linker and dlltool get the same file with the decoration dropped.
-set(QZSETUP_DEF ${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QZSETUP_DEF})
-file(READ ${QZSETUP_DEF} def_text)
-
-# qzsetup_generated_def(NAME TEXT): writes TEXT as generated/NAME, only when it changed, so that
-# configuring again does not relink.
-function(qzsetup_generated_def name text)
+# Writes TEXT as generated/NAME, only when it changed, so that configuring again does not relink.
+function(qzsetup_generated_file name text)
   file(WRITE ${CMAKE_BINARY_DIR}/generated/${name}.new "${text}")
   configure_file(${CMAKE_BINARY_DIR}/generated/${name}.new ${CMAKE_BINARY_DIR}/generated/${name} COPYONLY)
 endfunction()
 
-if(NOT QZSETUP_KILL_AT)
+# A .def states a DLL's exports once, with their stdcall decoration; x64 has no decoration, so its
+# linker and dlltool get the same file with the decoration dropped. qzsetup_def(DEF VARIABLE) sets
+# VARIABLE to the .def to link with.
+function(qzsetup_def def variable)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+  if(QZSETUP_KILL_AT)
+    set(${variable} ${def} PARENT_SCOPE)
+    return()
+  endif()
+  get_filename_component(name ${def} NAME)
+  file(READ ${def} def_text)
   string(REGEX REPLACE "([A-Za-z_][A-Za-z0-9_]*)@[0-9]+( +@[0-9]+)" "\\1\\2" def_text "${def_text}")
-  qzsetup_generated_def(qzsetup.def "${def_text}")
-  set(QZSETUP_DEF ${CMAKE_BINARY_DIR}/generated/qzsetup.def)
-endif()
+  qzsetup_generated_file(${name} "${def_text}")
+  set(${variable} ${CMAKE_BINARY_DIR}/generated/${name} PARENT_SCOPE)
+endfunction()
+qzsetup_def(${CMAKE_SOURCE_DIR}/platform/win/qzsetup.def QZSETUP_DEF)
 # llvm-dlltool, which makes the import library for MSVC's linker, refuses a DESCRIPTION line (LLVM
 # 14); no import library holds one, so it gets the file without it.
+file(READ ${QZSETUP_DEF} def_text)
 string(REGEX REPLACE "\nDESCRIPTION[^\n]*" "" def_text "${def_text}")
-qzsetup_generated_def(qzsetup_msvc.def "${def_text}")
+qzsetup_generated_file(qzsetup_msvc.def "${def_text}")
 
 # A QZSETUP.dll; extra arguments (EXCLUDE_FROM_ALL) are for the bench's builds.
 function(qzsetup_dll target)
@@ -96,6 +106,7 @@ target_link_options(qzcall PRIVATE -static -municode -Wl,--no-insert-timestamp -
 target_link_libraries(qzcall PRIVATE kernel32 user32)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/custom_actions.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 add_subdirectory(tests/win)
 add_subdirectory(tests/artefacts)

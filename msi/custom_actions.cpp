@@ -141,17 +141,37 @@ wchar_t *Join(const wchar_t *const parts[], int count)
     return line;
 }
 
-// The line in the install's log, as INSTALLMESSAGE_INFO. It goes as the record's field 1 under the
-// template "[1]", so that brackets in a name or title are never read as properties.
+// The line in the install's log, as INSTALLMESSAGE_INFO. Windows Installer formats the record's
+// template, and Wine the fields it inserts as well, so the line is the template itself with each
+// bracket and brace written as its escape, [\[], lest a name or a title be read as a property.
 void Log(MSIHANDLE install, const wchar_t *line)
 {
-    MSIHANDLE record = MsiCreateRecord(1);
-    if (record == 0)
-        return;
-    MsiRecordSetStringW(record, 0, L"[1]");
-    MsiRecordSetStringW(record, 1, line);
-    MsiProcessMessage(install, INSTALLMESSAGE_INFO, record);
-    MsiCloseHandle(record);
+    SIZE_T length = 0;
+    for (const wchar_t *c = line; *c != 0; c++)
+        length += *c == L'[' || *c == L']' || *c == L'{' || *c == L'}' ? 4 : 1;
+    wchar_t *escaped =
+        static_cast<wchar_t *>(HeapAlloc(GetProcessHeap(), 0, (length + 1) * sizeof(wchar_t)));
+    MSIHANDLE record = MsiCreateRecord(0);
+    if (escaped != nullptr && record != 0) {
+        wchar_t *end = escaped;
+        for (const wchar_t *c = line; *c != 0; c++) {
+            bool special = *c == L'[' || *c == L']' || *c == L'{' || *c == L'}';
+            if (special) {
+                *end++ = L'[';
+                *end++ = L'\\';
+            }
+            *end++ = *c;
+            if (special)
+                *end++ = L']';
+        }
+        *end = 0;
+        MsiRecordSetStringW(record, 0, escaped);
+        MsiProcessMessage(install, INSTALLMESSAGE_INFO, record);
+    }
+    if (record != 0)
+        MsiCloseHandle(record);
+    if (escaped != nullptr)
+        HeapFree(GetProcessHeap(), 0, escaped);
 }
 
 // Sets the answer and the reason, and logs them with the inputs read:

@@ -3,7 +3,9 @@
 # those the kit's build and its demonstration need. Runs as root or through sudo. Wine's 32-bit part
 # needs the i386 architecture; its 64-bit part (wine64) runs the x64 twin and, through WoW64, the
 # 32-bit programs in the same prefix. LLVM's llvm-dlltool makes the import library for MSVC's
-# linker (the kit's too); clang-cl and lld-link link a test program against it.
+# linker (the kit's too); clang-cl and lld-link link a test program against it. Debian 12 ships
+# msitools' wixl, which builds the MSI example, as a package of its own; msitools has msiinfo,
+# which reads it back.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,7 @@ packages=(
   osslsigncode openssl
   python3 python3-pefile
   nsis zip unzip curl locales
+  wixl msitools
   clang libclang-rt-14-dev valgrind
   llvm-14 lld-14 clang-tools-14
   gcc-multilib g++-multilib googletest qemu-user

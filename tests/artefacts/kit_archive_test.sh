@@ -3,7 +3,8 @@
 # (another umask, a second later) gives the same bytes, that its SHA256SUMS hold, and that its
 # examples build where they lie in it: the NSIS script with its default include and DLL paths
 # (32-bit and amd64), the C programs with the lines their comments give, each for the machine it
-# names; and that it unpacks to the folder the README's quick starts name, with every path they give
+# names, the MSI package with wixl's two lines, each holding the custom actions DLL of its width;
+# and that it unpacks to the folder the README's quick starts name, with every path they give
 # in it.
 #
 # Usage: kit_archive_test.sh SOURCE_DIR BIN_DIR X64_BIN_DIR KIT_VERSION
@@ -41,10 +42,12 @@ $folder/examples/c/linked_call.c
 $folder/examples/c/loaded_call.c
 $folder/examples/cmake/CMakeLists.txt
 $folder/examples/inno/qzsetup_example.iss
+$folder/examples/msi/qzsetup_example.wxs
 $folder/examples/nsis/qzsetup_example.nsi
 $folder/include/qzsetup.h
 $folder/include/qzsetup.iss
 $folder/include/qzsetup.nsh
+$folder/include/qzsetup.wxi
 $folder/include/qzsetup_ansi_file_name.h
 $folder/include/qzsetup_gate_phrase.h
 $folder/include/qzsetup_wide.h
@@ -54,10 +57,12 @@ $folder/qzsetup-config-version.cmake
 $folder/qzsetup-config.cmake
 $folder/qzsetup.def
 $folder/qzsetup.lib
+$folder/qzsetupca.dll
 $folder/x64/QZSETUP.dll
 $folder/x64/libqzsetup.dll.a
 $folder/x64/qzcall.exe
-$folder/x64/qzsetup.lib"
+$folder/x64/qzsetup.lib
+$folder/x64/qzsetupca.dll"
 check "the archive's name" "$name.zip" "$(basename "$zip_one")"
 check "the archive lists the kit" "$expected" "$(unzip -Z1 "$zip_one" | LC_ALL=C sort)"
 
@@ -85,6 +90,8 @@ check "the documents' links to files lie in the kit" "" "$dangling"
 
 check "the 32-bit DLL at the top" pei-i386 "$(pe_format "$kit/QZSETUP.dll")"
 check "the x64 twin in x64/" pei-x86-64 "$(pe_format "$kit/x64/QZSETUP.dll")"
+check "the 32-bit custom actions DLL at the top" pei-i386 "$(pe_format "$kit/qzsetupca.dll")"
+check "the x64 custom actions DLL in x64/" pei-x86-64 "$(pe_format "$kit/x64/qzsetupca.dll")"
 
 # Its defaults: include/qzsetup.nsh two folders up, and the DLL beside that folder (in x64/ of it
 # for the amd64 installer); the installer packs the DLL of its own machine.
@@ -105,5 +112,19 @@ for example in linked_call loaded_call; do
       "$([[ -n $output ]] && pe_format "$kit/examples/c/$output")"
   done
 done
+
+# The MSI example with the wixl lines its comment gives, run from its folder: each package holds
+# the custom actions DLL of the width it names.
+while read -r line; do
+  output=$(sed -n 's/.* -o \([^ ]*\) .*/\1/p' <<<"$line")
+  (cd "$kit/examples/msi" && eval "$line")
+  packed=$scratch/${output%.msi}.dll
+  msiinfo extract "$kit/examples/msi/$output" Binary.QzSetupCustomActions > "$packed" 2>/dev/null
+  dll=qzsetupca.dll
+  [[ $line == *' -a x64 '* ]] && dll=x64/qzsetupca.dll
+  check "the MSI example builds in the kit with: $line" "$(sha256sum < "$kit/$dll")" "$(sha256sum < "$packed")"
+done < <(sed -n 's/^       \(wixl .*\)$/\1/p' "$kit/examples/msi/qzsetup_example.wxs")
+check "the MSI example's comment gives its two wixl lines" 2 \
+  "$(grep -c '^       wixl ' "$kit/examples/msi/qzsetup_example.wxs")"
 
 finish kit_archive_test

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""Checks the identity of a built QZSETUP.dll: machine, image marks, the one export, the imports, the
-version block.
+"""Checks the identity of a built product file, QZSETUP.dll or qzsetupca.dll (told by its name):
+machine, image marks, the exports, the imports, the version block.
 
-Usage: check_identity.py QZSETUP.dll MACHINE VERSION VERSION_TEXT    (Debian's python3-pefile)
+Usage: check_identity.py DLL MACHINE VERSION VERSION_TEXT    (Debian's python3-pefile)
   MACHINE       i386 for the 32-bit DLL, AMD64 for the x64 twin
   VERSION       the four numbers of the version block, as the build sets them (0.1.0.0)
   VERSION_TEXT  its FileVersion and ProductVersion strings (1.0)
 """
+import os
 import sys
 
 import pefile
@@ -37,8 +38,41 @@ MACHINES = {
 }
 
 
+# The library's calls, which both files make.
+LIBRARY_KERNEL32 = ["CreateFileA", "GetFileType", "ReadFile", "CloseHandle", "GlobalAlloc", "GlobalLock",
+                    "GlobalUnlock", "GlobalFree", "lstrlenA", "lstrcmpiA", "GetVersion", "GetLastError",
+                    "SetLastError"]
+# What each file is: the DLL with the one export, and the MSI custom actions, which hold the
+# library and the C hosts' helpers (qzsetup_wide.h) and call Windows Installer.
+PRODUCTS = {
+    "QZSETUP.dll": {
+        "exports": [(b"qzSetupAPI", 1)],
+        "imports": {"KERNEL32.DLL": LIBRARY_KERNEL32, "USER32.DLL": ["FindWindowA"]},
+        "strings": {"FileDescription": "Setup helper functions", "InternalName": "qzSetup",
+                    "OriginalFilename": "qzSetup"},
+    },
+    "qzsetupca.dll": {
+        "exports": [(b"QzSetupFileHasText", 1), (b"QzSetupFindWindow", 2),
+                    (b"QzSetupWaitWindowClosed", 3)],
+        "imports": {
+            "KERNEL32.DLL": LIBRARY_KERNEL32 + [
+                "CreateFileW", "GetFileInformationByHandle", "GetFullPathNameW", "GetProcessHeap",
+                "GetShortPathNameW", "GetTickCount", "HeapAlloc", "HeapFree", "MultiByteToWideChar",
+                "Sleep", "WideCharToMultiByte", "lstrlenW"],
+            "USER32.DLL": ["FindWindowA", "FindWindowW"],
+            "MSI.DLL": ["MsiCloseHandle", "MsiCreateRecord", "MsiGetPropertyW", "MsiProcessMessage",
+                        "MsiRecordSetStringW", "MsiSetPropertyW"],
+        },
+        "strings": {"FileDescription": "qzSetup custom actions", "InternalName": "qzsetupca",
+                    "OriginalFilename": "qzsetupca.dll"},
+    },
+}
+
+
 def main(path, arch, version, version_text):
     pe = pefile.PE(path)
+    file_name = os.path.basename(path)
+    product = PRODUCTS[file_name]
     expected = MACHINES[arch]
     check(f"machine {arch}", expected["machine"], pe.FILE_HEADER.Machine)
     check(f"optional header for {arch}", expected["magic"], pe.OPTIONAL_HEADER.Magic)
@@ -54,18 +88,14 @@ def main(path, arch, version, version_text):
         check(f"{'marked' if wanted else 'not marked'} {name}", wanted, bool(marks & bit))
 
     exports = pe.DIRECTORY_ENTRY_EXPORT
-    check("module name", b"QZSETUP.dll", pe.get_string_at_rva(exports.struct.Name))
-    check("exports", [(b"qzSetupAPI", 1)], [(s.name, s.ordinal) for s in exports.symbols])
+    check("module name", file_name.encode(), pe.get_string_at_rva(exports.struct.Name))
+    check("exports", product["exports"], [(s.name, s.ordinal) for s in exports.symbols])
 
     imports = {entry.dll.decode().upper(): sorted(i.name.decode() for i in entry.imports)
                for entry in pe.DIRECTORY_ENTRY_IMPORT}
-    check("imported libraries", ["KERNEL32.DLL", "USER32.DLL"], sorted(imports))
-    check("imports of USER32", ["FindWindowA"], imports.get("USER32.DLL"))
-    check("imports of KERNEL32",
-          sorted(["CreateFileA", "GetFileType", "ReadFile", "CloseHandle", "GlobalAlloc",
-                  "GlobalLock", "GlobalUnlock", "GlobalFree", "lstrlenA", "lstrcmpiA", "GetVersion",
-                  "GetLastError", "SetLastError"]),
-          imports.get("KERNEL32.DLL"))
+    check("imported libraries", sorted(product["imports"]), sorted(imports))
+    for library, calls in sorted(product["imports"].items()):
+        check(f"imports of {library}", sorted(calls), imports.get(library))
 
     fixed = pe.VS_FIXEDFILEINFO[0]
     words = version_words(version)
@@ -82,9 +112,9 @@ def main(path, arch, version, version_text):
             translations = [v for var in info.Var for v in var.entry.values()]
     check("string tables", [b"040904e4"], [t.LangID for t in tables])
     strings = tables[0].entries if tables else {}
-    for key, value in [("FileDescription", "Setup helper functions"), ("FileVersion", version_text),
-                       ("InternalName", "qzSetup"), ("OriginalFilename", "qzSetup"),
-                       ("ProductName", "qzSetup"), ("ProductVersion", version_text)]:
+    expected_strings = dict(product["strings"], FileVersion=version_text, ProductName="qzSetup",
+                            ProductVersion=version_text)
+    for key, value in sorted(expected_strings.items()):
         check(key, value.encode(), strings.get(key.encode()))
     check("translation U.S. English, code page 1252", ["0x0409 0x04e4"], translations)
 

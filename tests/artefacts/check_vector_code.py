@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Fails when QZSETUP.dll holds a vector instruction where the processor may lack it.
+"""Fails when QZSETUP.dll, or qzsetupca.dll, holds a vector instruction where the processor may
+lack it.
 
 Usage: check_vector_code.py DLL MAP BASELINE KERNEL...
   BASELINE  none (the 32-bit DLL: i686 without MMX or SSE) or sse2 (x64, where SSE2 is the floor)

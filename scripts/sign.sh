@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Signs the kit's four binaries (QZSETUP.dll and qzcall.exe, and the same two in x64/) with an
-# Authenticode SHA-256 signature from a PKCS#12 file, then writes SHA256SUMS and the archive afresh
-# (scripts/pack.sh). Everything is done on a copy beside the kit, which replaces it only once every
-# step has succeeded: a refusal or any failure leaves the kit exactly as it was.
+# Signs the kit's six binaries (QZSETUP.dll, qzcall.exe and qzsetupca.dll, and the same three in
+# x64/) with an Authenticode SHA-256 signature from a PKCS#12 file, then writes SHA256SUMS and the
+# archive afresh (scripts/pack.sh). Everything is done on a copy beside the kit, which replaces it
+# only once every step has succeeded: a refusal or any failure leaves the kit exactly as it was.
 #
 #   QZSETUP_SIGN_PKCS12          the PKCS#12 file with the certificate and its key
 #   QZSETUP_SIGN_PASSWORD        its password: handed to osslsigncode in a private file, never on
@@ -14,7 +14,7 @@ set -euo pipefail
 [[ $# -gt 0 ]] && kit=$(realpath -m "$1")
 . "$(dirname "$0")/common.sh"
 kit=${kit:-$PWD/dist}
-binaries=(QZSETUP.dll qzcall.exe x64/QZSETUP.dll x64/qzcall.exe)
+binaries=(QZSETUP.dll qzcall.exe qzsetupca.dll x64/QZSETUP.dll x64/qzcall.exe x64/qzsetupca.dll)
 
 # One line on standard error, and nothing changed.
 refuse() {

@@ -21,7 +21,7 @@ cd "$source_dir"
 make_scratch
 export SOURCE_DATE_EPOCH=1767225600
 kit=$scratch/kit
-binaries=(QZSETUP.dll qzcall.exe x64/QZSETUP.dll x64/qzcall.exe)
+binaries=(QZSETUP.dll qzcall.exe qzsetupca.dll x64/QZSETUP.dll x64/qzcall.exe x64/qzsetupca.dll)
 bash scripts/kit.sh "$bin" "$bin64" "$kit" "$version"
 cp -a "$kit" "$scratch/unsigned"
 

@@ -27,6 +27,9 @@ configure_file(${CMAKE_BINARY_DIR}/generated/custom_action_properties.sh.new
 # README's quick start has beside the package's .wxs; WiX and wixl run from there.
 file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/common.sh kit_folder_line REGEX "^kit_folder=")
 string(REGEX REPLACE "^kit_folder=" "" QZSETUP_KIT_FOLDER "${kit_folder_line}")
+# The reasons its comment names, from qzsetup.h.
+qzsetup_header_value(include/qzsetup.h SETUP_ERROR_NO_WINDOW_NAME SETUP_ERROR_NO_WINDOW_NAME)
+qzsetup_header_value(include/qzsetup.h SETUP_ERROR_BAD_TIMEOUT SETUP_ERROR_BAD_TIMEOUT)
 configure_file(${CMAKE_SOURCE_DIR}/include/qzsetup.wxi.in ${QZSETUP_INCLUDE_DIR}/qzsetup.wxi @ONLY)
 
 set(QZSETUP_FILE_DESCRIPTION "qzSetup custom actions")

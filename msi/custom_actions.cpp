@@ -104,13 +104,18 @@ void Decimal(DWORD value, wchar_t out[DECIMAL_SIZE])
     out[count] = 0;
 }
 
-// A whole number of milliseconds, 0 to 4294967295, in decimal digits alone: a sign, a space, a
-// fraction or a larger number is no timeout, rather than one that wrapped round to a short wait.
+// The timeout as the include files take it: a whole number of milliseconds from 0 to 4294967295
+// written plainly (no sign, space, fraction or leading zero), or -1 for no limit (INFINITE). Any
+// other text is no timeout, rather than one that wrapped round to a short wait.
 bool ReadMilliseconds(const wchar_t *text, DWORD *milliseconds)
 {
-    DWORD value = 0;
-    if (text[0] == 0)
+    if (text[0] == L'-' && text[1] == L'1' && text[2] == 0) {
+        *milliseconds = INFINITE;
+        return true;
+    }
+    if (text[0] == 0 || (text[0] == L'0' && text[1] != 0))
         return false;
+    DWORD value = 0;
     for (; *text != 0; text++) {
         if (*text < L'0' || *text > L'9')
             return false;
@@ -221,7 +226,8 @@ extern "C" UINT __stdcall QzSetupFileHasText(MSIHANDLE install)
 }
 
 // QZSETUP_WINDOW_OPEN: 1 when a top-level window of class QZSETUP_CLASS and title QZSETUP_TITLE is
-// open (command 1002; an empty one places no condition, both empty ask for an empty title).
+// open (command 1002; an empty one places no condition, both empty are no lookup, with reason
+// SETUP_ERROR_NO_WINDOW_NAME).
 extern "C" UINT __stdcall QzSetupFindWindow(MSIHANDLE install)
 {
     Inputs inputs(install, QZSETUP_PROPERTY_CLASS, QZSETUP_PROPERTY_TITLE);
@@ -236,7 +242,8 @@ extern "C" UINT __stdcall QzSetupFindWindow(MSIHANDLE install)
 }
 
 // QZSETUP_WINDOW_CLOSED: 1 once no such window is open, waiting up to QZSETUP_TIMEOUT_MS for it to
-// close; 0 when one is still open then, or when the lookup or the timeout cannot be read.
+// close; 0 when one is still open then, or when the lookup cannot run or the timeout is none
+// (SETUP_ERROR_BAD_TIMEOUT, before any lookup).
 extern "C" UINT __stdcall QzSetupWaitWindowClosed(MSIHANDLE install)
 {
     Inputs inputs(install, QZSETUP_PROPERTY_CLASS, QZSETUP_PROPERTY_TITLE,
@@ -245,7 +252,7 @@ extern "C" UINT __stdcall QzSetupWaitWindowClosed(MSIHANDLE install)
     DWORD timeout = 0;
     DWORD reason = inputs.reason;
     if (reason == ERROR_SUCCESS && !ReadMilliseconds(inputs.value[2], &timeout))
-        reason = ERROR_INVALID_PARAMETER;
+        reason = SETUP_ERROR_BAD_TIMEOUT;
     if (reason == ERROR_SUCCESS) {
         closed = QzSetupWaitWindowClosedW(qzSetupAPI, inputs.value[0], inputs.value[1], timeout);
         reason = GetLastError();

@@ -194,16 +194,18 @@ int main(int argc, char **argv)
         {"a window open, timeout 0", WAIT, {{C, CLASS_APP}, {MS, L"0"}}, CLOSED, L"0", 0},
         {"a window open, still open after 300 ms", WAIT, {{C, CLASS_APP}, {MS, L"300"}}, CLOSED, L"0",
          0},
-        {"a timeout with leading zeros", WAIT, {{C, L"QzCaNoSuchClass"}, {MS, L"0010"}}, CLOSED, L"1",
-         0},
+        {"no such window, no limit (-1): answers at once", WAIT,
+         {{C, L"QzCaNoSuchClass"}, {MS, L"-1"}}, CLOSED, L"1", 0},
+        {"nothing set: no window name, no lookup", FIND, {}, OPEN, L"0", SETUP_ERROR_NO_WINDOW_NAME},
+        {"a wait with no window name", WAIT, {{MS, L"0"}}, CLOSED, L"0", SETUP_ERROR_NO_WINDOW_NAME},
+        {"nothing set: the timeout is refused first", WAIT, {}, CLOSED, L"0", SETUP_ERROR_BAD_TIMEOUT},
     };
-    // No whole number of milliseconds from 0 to 4294967295: no lookup, whether a window is open or
-    // not, and never a wrap round to a short wait.
-    for (const wchar_t *timeout : {L"", L"-1", L"+5", L" 10", L"10 ", L"12.5", L"0x10", L"4294967296",
-                                   L"99999999999999999999", L"ten"})
+    // No whole number of milliseconds written plainly, nor -1: no lookup, whether a window is open
+    // or not, and never a wrap round to a short wait.
+    for (const wchar_t *timeout : {L"", L"-2", L"+5", L" 10", L"10 ", L"0010", L"12.5", L"0x10",
+                                   L"4294967296", L"99999999999999999999", L"ten"})
         cases.push_back({"the timeout \"" + Utf8(timeout) + "\", no whole number of milliseconds", WAIT,
-                         {{C, L"QzCaNoSuchClass"}, {MS, timeout}}, CLOSED, L"0",
-                         ERROR_INVALID_PARAMETER});
+                         {{C, CLASS_APP}, {MS, timeout}}, CLOSED, L"0", SETUP_ERROR_BAD_TIMEOUT});
     for (const ActionCase &c : cases)
         CheckAction(dll, install, c);
 

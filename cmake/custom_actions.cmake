@@ -52,6 +52,6 @@ set_target_properties(qzsetupca PROPERTIES OUTPUT_NAME qzsetupca PREFIX "" SUFFI
 qzsetup_freestanding(qzsetupca)
 target_link_libraries(qzsetupca PRIVATE msi)
 # The helpers' copy loops would otherwise become calls to strlen and wcslen, which no C runtime
-# here offers.
+# here offers; and the warnings on, as for the host library, since the DLL's flags have none.
 set_source_files_properties(msi/custom_actions.cpp PROPERTIES
   COMPILE_OPTIONS "-fno-tree-loop-distribute-patterns;-Wall;-Wextra")

@@ -86,9 +86,9 @@ if hold_window "$bin/window_holder.exe" "$class" "MSI example test" "$scratch"; 
 fi
 release_window
 
-# install NAME: the example installed into the folder NAME, then removed again, with the window
-# closed; checks its exit statuses, its log's lines with the answer for NAME/app.cfg (ANSWER,
-# REASON) and what it wrote.
+# install NAME ANSWER REASON: the example installed into the folder NAME, then removed again, with
+# the window closed; checks the exit statuses, the logs' lines (the install's with the answer for
+# NAME/app.cfg, ANSWER and REASON) and what it wrote.
 install() {
   local name=$1 answer=$2 reason=$3 config
   config=$(win_path "$scratch/$name")\\app.cfg
@@ -99,6 +99,7 @@ install() {
   check "$name: the values written" "$(printf 'AppCfgMigrated=%s\nAppCfgReason=%s' "$answer" "$reason")" \
     "$(written)"
   check "$name: removed (exit code 0)" 0 "$(run_msiexec "$name-removed" /x "$(win_path "$msi")")"
+  check "$name: removed, asking about the window alone" "$(find_line 0)" "$(action_lines "$name-removed")"
   check "$name: removed, the values with it" "" "$(written)"
 }
 mkdir "$scratch/migrated" "$scratch/fresh"

@@ -41,7 +41,7 @@ check "the include's actions are of type 1" \
 wine "$bin/custom_actions_test.exe" "$(win_path "$msi")" | tr -d '\r'
 check "custom_actions_test passes (exit code 0)" 0 "${PIPESTATUS[0]}"
 
-# What the package writes, from the example itself: its key, and its two values' names.
+# The key the package writes its two values under, as the example names it.
 key=$(sed -n 's/.*Root="HKCU" Key="\([^"]*\)" Name="AppCfgMigrated".*/\1/p' "$kit/examples/msi/qzsetup_example.wxs")
 # The example's two values under its key, as "name=data" lines; nothing when the key is gone.
 written() {

@@ -298,6 +298,7 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
     typedef typename Lanes::Vector Vector;
     const int vectors = Lanes::BLOCK_BYTES / Lanes::VECTOR_BYTES;
     static_assert(Lanes::BLOCK_BYTES <= 64 && Lanes::VECTOR_BYTES <= 32, "a block's survivors fit a 64-bit word");
+    assert(position > stop || whole.Readable(text + stop + Lanes::BLOCK_BYTES - 1));
     Vector wanted[OFFSETS];
     const unsigned char *at[OFFSETS];
     for (int k = 0; k < OFFSETS; k++) {
@@ -393,6 +394,9 @@ StageResult FilteredScan(const unsigned char *text, int from, int last, const Se
     const unsigned char *at[OFFSETS];
     bool learnt = true;
     const PatternVectors<Lanes> whole(pattern);
+#ifndef NDEBUG // for the assertions alone, as in Gap
+    whole.ReadableUpTo(text + last + pattern.length);
+#endif
     const int lastWhole = last + pattern.length - whole.Reach(); // the last start compared by vectors
     const int lastLone = lastWhole - (Lanes::BLOCK_BYTES - 1);   // the last block QuietOrLone takes
     // A vector of starts at a time while all can begin an occurrence, so no load passes the last
@@ -514,6 +518,10 @@ template <typename Lanes> struct ValueSet {
     typename Lanes::Vector first, second, third;
     unsigned char values[GAP_VALUES_MOST];
     int period; // the pattern's, or 0, which marks no byte by its period
+#ifndef NDEBUG
+    mutable const unsigned char *readable = nullptr; // the end of the bytes Outside may read
+    void ReadableUpTo(const unsigned char *end) const { readable = end; }
+#endif
 
     explicit ValueSet(const SearchPlan &plan) : period(plan.period)
     {
@@ -536,6 +544,7 @@ template <typename Lanes> struct ValueSet {
     // must be readable.
     uint32_t Outside(const unsigned char *at) const
     {
+        assert(readable != nullptr && at + period + Lanes::VECTOR_BYTES <= readable);
         const typename Lanes::Vector bytes = Lanes::Load(at);
         const typename Lanes::Vector held = Lanes::Or(Lanes::Or(Lanes::Equal(bytes, first), Lanes::Equal(bytes, second)),
                                                       Lanes::Equal(bytes, third));
@@ -624,6 +633,10 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
 {
     const ValueSet<Lanes> set(plan);
     const PatternVectors<Lanes> whole(plan.pattern);
+#ifndef NDEBUG // for the assertions alone: even a call of nothing here moved the kernels' code
+    set.ReadableUpTo(text + length);
+    whole.ReadableUpTo(text + length);
+#endif
     const int m = plan.pattern.length;
     const int period = plan.period;
     const int need = m - period; // unmarked bytes an occurrence begins with

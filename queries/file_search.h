@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "../platform/win32.h"
+#include "find_substring.h"
 
 // The fields, in order: file name, gate phrase, text; their capacities in bytes, terminator
 // included.
@@ -18,6 +19,8 @@ const int FIND_TEXT_TEXT_SIZE = 32;
 const int SPREAD_TEXT_LONGEST = 2 * (FIND_TEXT_TEXT_SIZE - 1) - 1;
 const int SPREAD_TEXT_SIZE = 128;
 static_assert(SPREAD_TEXT_LONGEST < SPREAD_TEXT_SIZE, "the spread form of a whole field fits");
+// The command never makes a pattern the kernels cannot take, so they hold no path for one.
+static_assert(SPREAD_TEXT_LONGEST <= SEARCH_PATTERN_LONGEST, "the longest spread text fits the search");
 
 // Each read fills at most the first SEARCH_CHUNK_SIZE bytes of a block of SEARCH_BUFFER_SIZE; the
 // spare bytes hold the terminator after the last piece, with room left for wide loads.

@@ -5,11 +5,10 @@
 // instructions.
 #include "find_substring.h"
 
-#include "file_search.h"
-#include "search_kernels.h"
+#include <assert.h>
 
-// The command never makes a pattern the kernels cannot take, so they hold no path for one.
-static_assert(SPREAD_TEXT_LONGEST <= SEARCH_PATTERN_LONGEST, "the longest spread text fits the search");
+#include "../platform/win32.h"
+#include "search_kernels.h"
 
 namespace {
 
@@ -58,6 +57,7 @@ SearchPattern Describe(const unsigned char *bytes, int length)
 
 void PlanSearch(const char *pattern, int level, SearchPlan &plan)
 {
+    assert(SEARCH_LEVEL_PORTABLE <= level && level <= BestSearchLevel());
     const unsigned char *p = reinterpret_cast<const unsigned char *>(pattern);
     int m = 0;
     while (p[m] != '\0' && m <= SEARCH_PATTERN_LONGEST)
@@ -100,6 +100,8 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
 const char *FindInChunk(const char *bytes, int length, SearchPlan &plan)
 {
     const int m = plan.pattern.length;
+    // The pattern still in place: its terminator where PlanSearch found it.
+    assert(m > SEARCH_PATTERN_LONGEST || plan.pattern.bytes[m] == '\0');
     if (m == 0)
         return bytes;
     if (m > SEARCH_PATTERN_LONGEST || m > length)

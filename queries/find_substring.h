@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 // The longest pattern the search takes: every kernel ends in shift-or over a 64-bit state at most,
-// and its four bytes a step carry into three bits above the pattern. find_substring.cpp holds the
+// and its four bytes a step carry into three bits above the pattern. file_search.h holds the
 // command's longest spread text to it at compile time.
 const int SEARCH_PATTERN_LONGEST = 64 - 3;
 

@@ -5,6 +5,7 @@
 #ifndef QZSETUP_VECTOR_AGREEMENT_H
 #define QZSETUP_VECTOR_AGREEMENT_H
 
+#include <assert.h>
 #include <stdint.h>
 
 #include "search_kernels.h"
@@ -33,6 +34,13 @@ template <typename Lanes> struct PatternVectors {
     uint32_t within[MOST]; // a bit for each byte of each vector that lies within the pattern
     int count;             // vectors the pattern takes
     int length;            // the pattern's
+#ifndef NDEBUG
+    // The end of the bytes the compares below may read, which only the assertions look at.
+    mutable const unsigned char *readable = nullptr;
+    void ReadableUpTo(const unsigned char *end) const { readable = end; }
+    // Whether the Reach() bytes of a compare at at lie before that end.
+    bool Readable(const unsigned char *at) const { return readable != nullptr && at + Reach() <= readable; }
+#endif
 
     // Out of line, as the compare below: one copy serves every filter of the kernel.
     __attribute__((noinline)) explicit PatternVectors(const SearchPattern &from)
@@ -52,6 +60,7 @@ template <typename Lanes> struct PatternVectors {
     // Agreement (search_kernels.h) of the bytes at at, of which Reach() must be readable.
     __attribute__((noinline)) int Agreement(const unsigned char *at) const
     {
+        assert(Readable(at));
         for (int v = 0; v < count; v++) {
             const uint32_t differ =
                 ~Lanes::Bits(Lanes::Equal(Lanes::Load(at + v * Lanes::VECTOR_BYTES), bytes[v])) & Lanes::ALL_BITS;
@@ -67,6 +76,7 @@ template <typename Lanes> struct PatternVectors {
     // after it need not wait for.
     bool OccursAt(const unsigned char *at) const
     {
+        assert(Readable(at));
         uint32_t differ = 0;
         for (int v = 0; v < count; v++)
             differ |= ~Lanes::Bits(Lanes::Equal(Lanes::Load(at + v * Lanes::VECTOR_BYTES), bytes[v])) & within[v];

@@ -519,7 +519,7 @@ template <typename Lanes> struct ValueSet {
     unsigned char values[GAP_VALUES_MOST];
     int period; // the pattern's, or 0, which marks no byte by its period
 #ifndef NDEBUG
-    mutable const unsigned char *readable = nullptr; // the end of the bytes Outside may read
+    mutable const unsigned char *readable = nullptr; // the end of the bytes Marks may read
     void ReadableUpTo(const unsigned char *end) const { readable = end; }
 #endif
 
@@ -542,7 +542,7 @@ template <typename Lanes> struct ValueSet {
     }
     // A bit per byte of the vector at at, set where the byte is marked; the vector a period on
     // must be readable.
-    uint32_t Outside(const unsigned char *at) const
+    uint32_t Marks(const unsigned char *at) const
     {
         assert(readable != nullptr && at + period + Lanes::VECTOR_BYTES <= readable);
         const typename Lanes::Vector bytes = Lanes::Load(at);
@@ -551,12 +551,12 @@ template <typename Lanes> struct ValueSet {
         return ~Lanes::Bits(Lanes::And(held, Lanes::Equal(bytes, Lanes::Load(at + period)))) & Lanes::ALL_BITS;
     }
     // The same over GAP_SPAN bytes, a 32-bit word's worth: fewer, longer looks.
-    uint32_t OutsideSpan(const unsigned char *at) const
+    uint32_t MarksSpan(const unsigned char *at) const
     {
-        uint32_t outside = 0;
+        uint32_t marks = 0;
         for (int v = 0; v < GAP_SPAN; v += Lanes::VECTOR_BYTES)
-            outside |= Outside(at + v) << v;
-        return outside;
+            marks |= Marks(at + v) << v;
+        return marks;
     }
 };
 
@@ -581,31 +581,31 @@ static_assert(SEARCH_PATTERN_LONGEST <= 2 * GAP_SPAN, "a stretch long enough rea
 
 // For stretches at least a span long: the first span from position on, up to stop, before whose
 // first marked byte lie at least need bytes unmarked (a span with none such counts as one ending in
-// one), or one past stop; foreign is the last marked byte before it. Such a stretch reaches back at
-// most two spans, so the last two spans' bits are all it needs: the test is one shift of them, with
-// no bit scan (slow on some processors) and without a branch on whether a span has any such byte,
-// which data of short runs makes a coin toss. A stretch that runs on is handed back within a span
-// of need bytes, long before gap's allowance. Out of line, so that its few values keep to
+// one), or one past stop; lastMark is the last marked byte before it. Such a stretch reaches back
+// at most two spans, so the last two spans' bits are all it needs: the test is one shift of them,
+// with no bit scan (slow on some processors) and without a branch on whether a span has any such
+// byte, which data of short runs makes a coin toss. A stretch that runs on is handed back within a
+// span of need bytes, long before gap's allowance. Out of line, so that its few values keep to
 // registers.
 template <typename Lanes>
 __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const unsigned char *text, int position,
-                                              int stop, int need, int &foreign)
+                                              int stop, int need, int &lastMark)
 {
     assert(need >= GAP_SPAN);
     // Only the highest set bit matters, so the last such byte is all the bits need to start from.
-    const int behind = position - foreign;
+    const int behind = position - lastMark;
     typename Lanes::Recent recent(behind <= 2 * GAP_SPAN ? uint64_t(1) << (2 * GAP_SPAN - behind) : 0);
     const int reach = 2 * GAP_SPAN - need; // from bit reach + k up: the bits need - k bytes back and more
     for (; position <= stop; position += GAP_SPAN) {
-        const uint32_t outside = set.OutsideSpan(text + position);
-        if (__builtin_expect(recent.ClearFrom(reach + LowestBit(outside | 1u << (GAP_SPAN - 1))), 0))
+        const uint32_t marks = set.MarksSpan(text + position);
+        if (__builtin_expect(recent.ClearFrom(reach + LowestBit(marks | 1u << (GAP_SPAN - 1))), 0))
             break;
-        recent.Push(outside);
+        recent.Push(marks);
     }
     // No bit left: every span looked at held none, or the test above had given way at the second.
     const uint64_t bits = recent.Word();
     if (bits != 0)
-        foreign = position - 2 * GAP_SPAN + HighestBit64(bits);
+        lastMark = position - 2 * GAP_SPAN + HighestBit64(bits);
     return position;
 }
 
@@ -616,17 +616,17 @@ __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const 
 // is searched once every stretch before it is: the stage may give up just after one.
 //
 //   need = m - period                 (the period 0 where the pattern has none of its own)
-//   foreign = from - 1                the last marked byte seen
+//   lastMark = from - 1               the last marked byte seen
 //   for each span of GAP_SPAN bytes from from on
 //       for a need of a span or more, skip to the first span a long enough stretch ends in
-//       if handed, the visits (GAP_FOREIGN_UNITS each) and the stretch that runs on (foreign + 1
-//       up to the span) outrun the budget: give way at foreign + 1, to shift-or
+//       if handed, the visits (GAP_MARK_UNITS each) and the stretch that runs on (lastMark + 1
+//       up to the span) outrun the budget: give way at lastMark + 1, to shift-or
 //       for each marked byte at of the span
 //           visited++
-//           if at - foreign - 1 >= need: search foreign + 1..at + period (compare each start,
+//           if at - lastMark - 1 >= need: search lastMark + 1..at + period (compare each start,
 //               or shift-or): found, return it; handed += its length
 //               if handed > allowance + (at - from) / bytesPerUnit: give way at at + 1
-//           foreign = at
+//           lastMark = at
 //   the last bytes, fewer than a span and a period, one at a time
 template <typename Lanes>
 __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, int length, SearchPlan &plan)
@@ -642,44 +642,44 @@ __attribute__((noinline)) StageResult Gap(const unsigned char *text, int from, i
     const int need = m - period; // unmarked bytes an occurrence begins with
     int handed = 0;              // bytes searched by shift-or
     int visited = 0;             // marked bytes, each a turn of the loop below
-    int foreign = from - 1;      // the last marked byte, or the byte before from
+    int lastMark = from - 1;     // the last marked byte, or the byte before from
     int position = from;
     const int stop = length - GAP_SPAN - period; // the last span and the one a period on lie within the bytes
     for (; position <= stop; position += GAP_SPAN) {
         if (need >= GAP_SPAN) {
-            position = NextLongStretch(set, text, position, stop, need, foreign);
+            position = NextLongStretch(set, text, position, stop, need, lastMark);
             if (position > stop)
                 break;
         }
         // A stretch that runs on and on (data made of the pattern's values alone) would go to
         // shift-or whole in the end: once it alone outruns the budget, shift-or takes it now.
-        if (OverBudget(GAP_BUDGET, handed + visited * GAP_FOREIGN_UNITS + (position - foreign - 1), position - from))
-            return {-1, foreign + 1, 0};
-        for (uint32_t outside = set.OutsideSpan(text + position); outside != 0; outside &= outside - 1) {
-            const int at = position + LowestBit(outside);
+        if (OverBudget(GAP_BUDGET, handed + visited * GAP_MARK_UNITS + (position - lastMark - 1), position - from))
+            return {-1, lastMark + 1, 0};
+        for (uint32_t marks = set.MarksSpan(text + position); marks != 0; marks &= marks - 1) {
+            const int at = position + LowestBit(marks);
             visited++;
-            if (at - foreign > need) {
-                const int found = SearchStretch<Lanes>(text, foreign + 1, at + period, length, plan, whole);
+            if (at - lastMark > need) {
+                const int found = SearchStretch<Lanes>(text, lastMark + 1, at + period, length, plan, whole);
                 if (found >= 0)
                     return {found, -1, 0};
-                handed += at + period - foreign - 1;
+                handed += at + period - lastMark - 1;
                 if (OverBudget(GAP_BUDGET, handed, at - from))
                     return {-1, at + 1, 0};
             }
-            foreign = at;
+            lastMark = at;
         }
     }
     for (; position <= length; position++) {
         if (position < length && !set.Marked(text, position, length))
             continue;
         // A marked byte, or the end of the bytes.
-        if (position - foreign > need) {
+        if (position - lastMark > need) {
             const int end = position + period < length ? position + period : length;
-            const int found = SearchStretch<Lanes>(text, foreign + 1, end, length, plan, whole);
+            const int found = SearchStretch<Lanes>(text, lastMark + 1, end, length, plan, whole);
             if (found >= 0)
                 return {found, -1, 0};
         }
-        foreign = position;
+        lastMark = position;
     }
     return {-1, -1, 0};
 }

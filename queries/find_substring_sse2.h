@@ -88,9 +88,9 @@ inline int NextSpreadScalar(const unsigned char *text, int s, int stop, int step
 }
 
 // The bits of the last two spans of gap, bit i set where the byte 2 * GAP_SPAN - i before the
-// span looked at is one the pattern does not hold: a 64-bit word in a general register in 64-bit
-// code, in the low lane of an SSE2 register in 32-bit code, where a shift of a word pair by a
-// count from 0 to 63 would branch on whether the count reaches 32.
+// span looked at is marked (one the pattern does not hold, or one that breaks its period): a 64-bit
+// word in a general register in 64-bit code, in the low lane of an SSE2 register in 32-bit code,
+// where a shift of a word pair by a count from 0 to 63 would branch on whether the count reaches 32.
 template <int POINTER_BYTES> struct RecentBits {
     uint64_t bits;
     explicit RecentBits(uint64_t start) : bits(start) {}

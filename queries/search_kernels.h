@@ -78,7 +78,8 @@ struct StageResult {
 // bytes scanned. A unit is a survivor compared in full (at most the pattern's length in bytes, and
 // for the portable kernel's rare pair a survivor's every PORTABLE_AGREED_BYTES bytes too), for
 // sampling a sample looked up among the pieces as well, or, for gap, a byte handed to shift-or
-// (and GAP_FOREIGN_UNITS for each byte outside the pattern's values it stops at).
+// (and GAP_MARK_UNITS for each marked byte it stops at: one the pattern does not hold, or one
+// that breaks its period).
 struct StageBudget {
     int allowance;
     int bytesPerUnit;
@@ -183,9 +184,9 @@ const int LONE_SURVIVORS_FEWEST = 16;
 // 0.29 in 64-bit code.
 const int LONE_FILTER_OFFSETS = 4;
 const int LONE_FEW_OFFSETS_SHORTEST = 33;
-// Gap is worth it only while most bytes lie outside the long stretches, and while the bytes the
-// pattern does not hold come seldom: each costs a turn of a loop with a branch no processor can
-// foretell, as much as shift-or over GAP_FOREIGN_UNITS bytes. Without that charge, runs of a
+// Gap is worth it only while most bytes lie outside the long stretches, and while marked bytes
+// come seldom: each costs a turn of a loop with a branch no processor can
+// foretell, as much as shift-or over GAP_MARK_UNITS bytes. Without that charge, runs of a
 // spread text's letter a little shorter than the text's own (the hunt's near-copies, length 17,
 // seed 158) kept gap at 1.1 ticks a byte, four times the floor.
 // Evidence: runs ends here, 0.51 / 0.54; on slipped it gave way to shift-or, 0.23 / 0.21, before
@@ -199,7 +200,7 @@ const int LONE_FEW_OFFSETS_SHORTEST = 33;
 // 4, and gave way to the floor at 0.26 / 0.23 at 8; runs (0.19 / 0.14), slipped (0.13 / 0.10),
 // near-copies-2 (35, 34), letters-1 (59, 0) and periodic-breaks (61, 77) ran as fast at either.
 const StageBudget GAP_BUDGET = {4096, 8};
-const int GAP_FOREIGN_UNITS = 16;
+const int GAP_MARK_UNITS = 16;
 
 // The start of the first occurrence in text[0, length) of plan's pattern, no longer than length, or
 // -1; each updates plan.memory for the next chunk.

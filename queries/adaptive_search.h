@@ -10,9 +10,9 @@
 //   other is looked up among the pattern's eight-byte pieces, and each piece it may be is compared;
 // - the rarest byte alone, a vector of starts per compare, while it is all but absent from the
 //   data, each survivor compared in full (this and the filters after it: a vector at a time; the
-//   wide filter of the AVX2 kernel, once survivors come often, the lowest and highest of each
-//   block on the way, so that near-copies of the pattern, which pass once a copy, cost two
-//   compares a block);
+//   wide filter of the AVX2 kernel, once survivors come often, compares them on the way, in 64-bit
+//   code the lowest and highest of each block and in 32-bit code the lowest of each vector, so
+//   that near-copies of the pattern, which pass once a copy, cost a compare or two a block);
 // - the rare pair (one byte for a pattern of one): the starts at which the pattern's two rarest
 //   bytes sit at their offsets, a vector of starts per compare, each survivor compared in full;
 // - the learning pair: the rarest byte and an offset at which survivors differed from the pattern,
@@ -252,6 +252,11 @@ inline typename Lanes::Vector Survivors(const unsigned char *const *at, int posi
 // or the first after stop. Out of line, so that its values keep to registers whatever the code
 // around it needs: all of them for one or two offsets, even in 32-bit code; in 32-bit code, the
 // wide filter's eight pointers and eight vectors do not all fit.
+//
+//   for each block of BLOCK_BYTES starts from position on, up to stop
+//       any = the or, over the block's vectors, of the and over the offsets of (bytes == wanted)
+//       if any lane of any is set: return the block's position
+//   return the first position past stop
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int position, int stop,
                                          const typename Lanes::Vector *compare)
@@ -284,12 +289,24 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
 // start of such copies). The first position from position on, up to stop, whose block holds more
 // survivors than that, or one past stop; found is set to a survivor so compared that is an
 // occurrence, and the position is its block's; lone counts the survivors so compared. The bytes of
-// a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable. Evidence, in make
-// microbench: with the block's word in 32-bit code the hunt's near-copies (length 55, seed 109) ran
-// at 0.60 ticks a byte and slipping (55, 97) at 0.67; with each vector's lowest, 0.42 and 0.55. In
-// 64-bit code both ran alike on near-copies (0.37), but slipping at 0.45 with the word and 0.51
-// with each vector's lowest, which stops at more blocks. It takes the first OFFSETS of the filter's
-// offsets (search_kernels.h, LONE_FILTER_OFFSETS, says which).
+// a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable. It takes the first
+// OFFSETS of the filter's offsets (search_kernels.h, LONE_FILTER_OFFSETS, says which). Evidence,
+// in make microbench: with the block's word in 32-bit code the hunt's near-copies (length 55, seed
+// 109) ran at 0.60 ticks a byte and slipping (55, 97) at 0.67; with each vector's lowest, 0.42 and
+// 0.55. In 64-bit code both ran alike on near-copies (0.37), but slipping at 0.45 with the word and
+// 0.51 with each vector's lowest, which stops at more blocks.
+//
+//   for each block of BLOCK_BYTES starts from position on, up to stop
+//       bits = the survivors of each vector of the block (Survivors)
+//       64-bit code: word = the block's bits
+//           compare its lowest survivor, and its highest where it holds exactly two, in full
+//           either an occurrence: found = the earliest such, stop here
+//           three survivors or more: stop here
+//       32-bit code: compare each vector's lowest survivor in full
+//           an occurrence, or a vector of two survivors or more: stop here, found = the first
+//           vector's occurrence unless a vector of two or more comes before it
+//       lone += the survivors compared
+//   return the block stopped at, or the first position past stop
 template <typename Lanes, int OFFSETS>
 __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsigned char *const *from, int position,
                                           int stop, const typename Lanes::Vector *compare,
@@ -368,10 +385,11 @@ __attribute__((noinline)) int QuietOrLone(const unsigned char *text, const unsig
 //       is not quick), and survivors, charged or passed, came one every LONE_SURVIVOR_BYTES or
 //       more often (counting LONE_SURVIVORS_FEWEST from the start where they came so in the
 //       chunk before):
-//           skip whole blocks while none holds three survivors, comparing the lowest and highest
-//           of each in full on the way (QuietOrLone): found, return it; else passed++ for each
-//           (in 32-bit code, for a pattern of LONE_FEW_OFFSETS_SHORTEST bytes or more, survivors
-//           of the first LONE_FILTER_OFFSETS offsets)
+//           skip whole blocks while their survivors are few, comparing those on the way in full
+//           (QuietOrLone: in 64-bit code a block's lowest and highest, up to a block of three; in
+//           32-bit code each vector's lowest, up to a vector of two): found, return it; else
+//           passed++ for each (in 32-bit code, for a pattern of LONE_FEW_OFFSETS_SHORTEST bytes
+//           or more, survivors of the first LONE_FILTER_OFFSETS offsets)
 //       else skip whole blocks while no start of them has the wanted bytes at every offset
 //           (QuietUntil)
 //       for each start of the vector at p that has them, lowest first
@@ -541,7 +559,7 @@ template <typename Lanes> struct ValueSet {
                (at + period < length && byte != text[at + period]);
     }
     // A bit per byte of the vector at at, set where the byte is marked; the vector a period on
-    // must be readable.
+    // must be readable too.
     uint32_t Marks(const unsigned char *at) const
     {
         assert(readable != nullptr && at + period + Lanes::VECTOR_BYTES <= readable);
@@ -563,6 +581,10 @@ template <typename Lanes> struct ValueSet {
 // The first occurrence in the stretch text[begin, end) of text[0, length), or -1. A stretch just
 // long enough holds few starts: each is compared, a vector at a time where the bytes allow, at no
 // more cost than shift-or's.
+//
+//   if the stretch holds GAP_STARTS_COMPARED starts or more: shift-or over it
+//   else for each start: compare it in full, by vectors where their bytes lie in text: found,
+//       return it
 template <typename Lanes>
 __attribute__((noinline)) int SearchStretch(const unsigned char *text, int begin, int end, int length, SearchPlan &plan,
                                             const PatternVectors<Lanes> &whole)
@@ -587,6 +609,13 @@ static_assert(SEARCH_PATTERN_LONGEST <= 2 * GAP_SPAN, "a stretch long enough rea
 // byte, which data of short runs makes a coin toss. A stretch that runs on is handed back within a
 // span of need bytes, long before gap's allowance. Out of line, so that its few values keep to
 // registers.
+//
+//   recent = the last two spans' bits, with only lastMark set (none, if two spans back or more)
+//   for each span from position on, up to stop
+//       low = the span's first marked byte (its last byte, if it has none)
+//       if recent holds no mark from need bytes before low on: stop at this span
+//       recent = recent moved a span on, the span's marks in its high half
+//   lastMark = the highest mark left in recent, if any; return the span stopped at
 template <typename Lanes>
 __attribute__((noinline)) int NextLongStretch(const ValueSet<Lanes> &set, const unsigned char *text, int position,
                                               int stop, int need, int &lastMark)

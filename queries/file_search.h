@@ -23,7 +23,8 @@ static_assert(SPREAD_TEXT_LONGEST < SPREAD_TEXT_SIZE, "the spread form of a whol
 static_assert(SPREAD_TEXT_LONGEST <= SEARCH_PATTERN_LONGEST, "the longest spread text fits the search");
 
 // Each read fills at most the first SEARCH_CHUNK_SIZE bytes of a block of SEARCH_BUFFER_SIZE; the
-// spare bytes hold the terminator after the last piece, with room left for wide loads.
+// byte after the last one read holds the terminator of the last piece. No kernel reads past the
+// bytes read, so the spare bytes after the terminator are never read.
 const int SEARCH_CHUNK_SIZE = 32768;
 const int SEARCH_BUFFER_SIZE = SEARCH_CHUNK_SIZE + 16;
 static_assert(SEARCH_CHUNK_SIZE >= SPREAD_TEXT_LONGEST, "a chunk holds the longest spread text");

@@ -1,6 +1,7 @@
 // The substring search behind command 1000, and the choice of kernel. Every kernel runs the stages
-// of search_kernels.h, from a plan made once a call: its first filters look at the pattern's two
-// rarest bytes, by a fixed table of how common bytes are. The portable kernel runs on any i686
+// of search_kernels.h, from a plan made once a call: the vector kernels first sample a long pattern,
+// then look at its rarest byte alone, then at its two rarest, by a fixed table of how common bytes
+// are; the portable kernel starts at the two rarest. The portable kernel runs on any i686
 // processor; the SSE2 and AVX2 ones are several times faster. This file is built without vector
 // instructions.
 #include "find_substring.h"

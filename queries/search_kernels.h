@@ -9,9 +9,10 @@
 // linear in the chunk. The stage a chunk ended in is where the next chunk of the call begins, and
 // every SEARCH_RETRY_CHUNKS chunks the search begins at the cheapest again, in case the data changed.
 // Why the work outside the budgets is linear too:
-// - a filter's scan does a fixed number of compares a block of starts; where it compares the
-//   lowest and highest survivor of each block on the way (LONE_SURVIVOR_BYTES), that is two more,
-//   uncharged, and only the survivors it stops at are charged;
+// - a filter's scan does a fixed number of compares a block of starts; where it compares survivors
+//   on the way (LONE_SURVIVOR_BYTES: in 64-bit code the lowest and highest of each block, in
+//   32-bit code the lowest of each vector), that is one or two more a vector, uncharged, and only
+//   the survivors it stops at are charged;
 // - a survivor compared in full reads at most the pattern's length, or a vector or two;
 // - the vector kernels' floors read each byte from at most two of their stripes (the AVX2 one
 //   codes it once for each); where a stripe sees an occurrence end, shift-or in a register
@@ -42,7 +43,7 @@ enum SearchStage {
     STAGE_RARE_BYTE,     // vector kernels, patterns of two bytes or more: the rarest byte alone
     STAGE_RARE_PAIR,     // the two rarest bytes; one byte for a pattern of one
     STAGE_LEARNING_PAIR, // vector kernels: the rarest byte and one learnt from survivors
-    STAGE_WIDE,          // vector kernels: eight offsets, six of them learnt
+    STAGE_WIDE,          // vector kernels: eight offsets, rare pair and cover kept, others learnt
     STAGE_GAP,           // vector kernels, patterns of at most GAP_VALUES_MOST byte values
     STAGE_SHIFT_OR,      // the floor: bit-parallel, never gives up
 };
@@ -85,8 +86,7 @@ struct StageBudget {
     int bytesPerUnit;
 };
 
-// The evidence for each budget's value. No run kept in the history sets one value of a budget
-// against another: each came with its stage, and stands on the make bench rows whose chunks end in
+// The evidence for each budget's value. Most came with their stage, and stand on the make bench rows whose chunks end in
 // that stage, as the sample of the run at commit 4252c66 gives them (`git show
 // a2962bc:docs/performance.md`; the AVX2 column, the 32-bit DLL / the x64 twin).
 
@@ -155,9 +155,10 @@ const StageBudget WIDE_BUDGET = {16, 1024};
 // against 0.84 / 0.65; near-copies (57, 52), 17 values, 0.55 / 0.51 against 0.59 / 0.55;
 // letters-2, letters-4 and spread-letters-4 as before (0.24 to 0.34).
 const StageBudget WIDE_BUDGET_QUICK_FLOOR = {16, 1 << 16};
-// Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares the
-// lowest and highest survivor of each block on the way, uncharged, and stops only at blocks that
-// hold three or more (the AVX2 kernel's wide filter). Not the pairs before it: uncharged, their
+// Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares them
+// on the way, uncharged (the AVX2 kernel's wide filter, QuietOrLone): in 64-bit code the lowest and
+// highest of each block, stopping only at blocks that hold three or more; in 32-bit code the lowest
+// of each vector, stopping at a vector that holds two or more. Not the pairs before it: uncharged, their
 // survivors never handed them over to the filters that learn where such survivors differ. Evidence:
 // the hunt's budget-edge (length 59, seed 4: copies of the text, each with its last letter
 // changed) kept the AVX2 rare pair at 0.42 ticks a byte (32-bit) and 0.25 (64-bit) in make

@@ -94,7 +94,8 @@ inline int HighestBit64(uint64_t bits)
     return (inHigh & useHigh) | (inLow & ~useHigh);
 }
 
-// Which entry of SearchPlan::pieces eight bytes fall in, given as their low and high four bytes.
+// Which entry of SearchPlan::pieces eight bytes fall in, given as their low and high four bytes;
+// the multipliers are xxHash's, set against no others (docs/tuning.md).
 inline uint32_t SampleHash(uint32_t low, uint32_t high)
 {
     return ((low * 0x9E3779B1u) ^ (high * 0x85EBCA77u)) >> (32 - SAMPLE_HASH_BITS);
@@ -290,11 +291,9 @@ __attribute__((noinline)) int QuietUntil(const unsigned char *const *from, int p
 // survivors than that, or one past stop; found is set to a survivor so compared that is an
 // occurrence, and the position is its block's; lone counts the survivors so compared. The bytes of
 // a whole compare of every start up to stop + BLOCK_BYTES - 1 must be readable. It takes the first
-// OFFSETS of the filter's offsets (search_kernels.h, LONE_FILTER_OFFSETS, says which). Evidence,
-// in make microbench: with the block's word in 32-bit code the hunt's near-copies (length 55, seed
-// 109) ran at 0.60 ticks a byte and slipping (55, 97) at 0.67; with each vector's lowest, 0.42 and
-// 0.55. In 64-bit code both ran alike on near-copies (0.37), but slipping at 0.45 with the word and
-// 0.51 with each vector's lowest, which stops at more blocks.
+// OFFSETS of the filter's offsets (search_kernels.h, LONE_FILTER_OFFSETS, says which). Why 32-bit
+// code takes each vector's lowest (docs/tuning.md): make microbench BITS=32 WORKLOAD=near-copies
+// LENGTH=55 SEED=109.
 //
 //   for each block of BLOCK_BYTES starts from position on, up to stop
 //       bits = the survivors of each vector of the block (Survivors)

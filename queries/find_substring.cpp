@@ -14,7 +14,8 @@
 namespace {
 
 // How common a byte is in what installers search (text, logs, UTF-16 strings, binaries). Higher is
-// commoner.
+// commoner. No run has set the scores against others (docs/tuning.md): make microbench
+// WORKLOAD=text TEXT=Ready.
 int Commonness(unsigned char byte)
 {
     // English letter frequency rank, a to z (e is the commonest).

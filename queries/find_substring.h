@@ -42,7 +42,8 @@ struct SearchMemory {
 };
 
 // Sampling looks its samples up among the pattern's pieces in a table of 1 << SAMPLE_HASH_BITS
-// entries; gap takes patterns of at most GAP_VALUES_MOST byte values.
+// entries (docs/tuning.md: make microbench WORKLOAD=random3 TEXT=abbabaabbbababbaababbbaabababba);
+// gap takes patterns of at most GAP_VALUES_MOST byte values.
 const int SAMPLE_HASH_BITS = 7;
 const int GAP_VALUES_MOST = 3;
 // Gap also tells apart the stretches that repeat the pattern's period, where it has one of at most

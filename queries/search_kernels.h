@@ -48,21 +48,20 @@ enum SearchStage {
     STAGE_SHIFT_OR,      // the floor: bit-parallel, never gives up
 };
 
+// How often the cheaper stages are tried again, in case the data changed; docs/tuning.md has the
+// figures: make microbench WORKLOAD=slipped TEXT=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.
 const int SEARCH_RETRY_CHUNKS = 16;
 
 // Sampling reads eight bytes every length - 7, so that every occurrence holds one sample whole.
+// The shortest pattern it takes (docs/tuning.md): make microbench WORKLOAD=text TEXT=Installation.
 const int SAMPLING_SHORTEST = 23;
 const int SAMPLE_BYTES = 8;
 // Gap looks only at stretches made of the pattern's own byte values (at most GAP_VALUES_MOST of
 // them), at least its length long; for a pattern whose period is at most GAP_PERIOD_LONGEST, only
 // at those that also repeat the period, at least its length less the period long, with the period
 // of bytes after them. It reads GAP_SPAN bytes at a time, a 32-bit word of bits; a stretch with at
-// most GAP_STARTS_COMPARED starts has each compared rather than handed to shift-or. Evidence for
-// the period, in make microbench: slipped (the bench's row) ran at 0.76 ticks a byte in 32-bit
-// code and 0.67 in 64-bit code before, where its stretches of a and space ran on and gap gave way
-// to the floor, and at 0.18 and 0.21 with it; the hunt's letters-1 (length 59, seed 0) at 0.55
-// and 0.51 before, 0.26 and 0.23 with it; runs, broken by a byte the pattern lacks, where the
-// period marks a second byte at each break, at 0.30 and 0.18 before, 0.28 and 0.26 with it.
+// most GAP_STARTS_COMPARED starts has each compared rather than handed to shift-or (docs/tuning.md,
+// for both and for the period: make microbench WORKLOAD=runs TEXT=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa).
 const int GAP_SPAN = 32;
 const int GAP_STARTS_COMPARED = 4;
 
@@ -86,120 +85,41 @@ struct StageBudget {
     int bytesPerUnit;
 };
 
-// The evidence for each budget's value. Most came with their stage, and stand on the make bench rows whose chunks end in
-// that stage, as the sample of the run at commit 4252c66 gives them (`git show
-// a2962bc:docs/performance.md`; the AVX2 column, the 32-bit DLL / the x64 twin).
+// Each budget's value, with the figures that set it, is in docs/tuning.md; the notes below say what
+// each is for and the run that shows it.
 
-// The rarest byte alone reads half the bytes the pair does, and pays for it in survivors the pair
-// would have passed over: it is worth it only where that byte is all but absent from the data.
-// Evidence: periodic, the row it was made for (its byte b is all but absent), 0.89 / 0.84, where
-// the run at 088971b, before the stage, had 0.81 / 0.81; the text rows, where it gives way to the
-// rare pair, as before (Ready: 0.83 / 0.83 against 0.85 / 0.82).
+// The rarest byte alone, worth it only where that byte is all but absent from the data:
+// make microbench WORKLOAD=periodic TEXT=aaaaaaaaaaaaaaabaaaaaaaaaaaaaaa.
 const StageBudget RARE_BYTE_BUDGET = {16, 4096};
-// A survivor a vector filter stops at costs a mispredicted exit from its scan, the compare and the
-// way back in, 40 to 80 cycles, as much as 200 bytes or so of the AVX2 floor (0.2 to 0.3 cycles a
-// byte): at one charged survivor every 256 bytes no filter costs much more than the floor it would
-// hand over to. Evidence: at one every 16 (the value until the floor took four stripes at once),
-// the wide filter ran the hunt's near-copies-at (length 15, seed 78: the text's copies, each with
-// its fifth letter changed, one survivor every 16 bytes) at 1.0 GB/s in memory, the floor at 5;
-// the text rows for the short texts, Q, OK and Ready, end here in every vector kernel, as before.
+// A vector filter's survivor costs a stop, as much as 200 bytes or so of the AVX2 floor:
+// make microbench WORKLOAD=near-copies-at LENGTH=15 SEED=78.
 const StageBudget RARE_PAIR_BUDGET = {16, 256};
-// The portable kernel's survivors cost a byte loop that ends in a branch no processor foretells,
-// 40 cycles or more, as much as 50 bytes of its floor (0.8 ticks a byte in 32-bit code, four bytes
-// a step at every length): at one every 64 bytes the pair costs no more than the floor it hands
-// over to. Evidence: at one every 16, make microbench BITS=32 ran the hunt's slipping (length 23,
-// seed 27) at 5.1 ticks a byte and letters-4 (21, 59) at 2.3 to 2.9, the floor at 0.8; at one
-// every 32 to 128 both ran at 0.8, and the text rows for Q, OK and Ready, which end here, at 0.70
-// to 0.76 at every value from 16 to 128. The allowance was 64 until f5875d4, with no figure kept.
-// A survivor that agrees with the pattern for long costs a turn of the loop for each byte too: it
-// is charged a unit more for every PORTABLE_AGREED_BYTES bytes it agreed. Evidence: without that,
-// slipping (length 59, seed 124) ran at 3.3 ticks a byte in 64-bit code and (55, 124) at 4.0 in
-// 32-bit code; with it at 0.79 and 1.22, the floor's 0.78 and 1.3, the rows above unchanged (at 8
-// bytes, no figure moved further).
+// A portable survivor costs a byte loop, 50 bytes of its floor, more per PORTABLE_AGREED_BYTES
+// agreed: make microbench KERNEL=portable BITS=32 WORKLOAD=slipping LENGTH=23 SEED=27.
 const StageBudget PORTABLE_PAIR_BUDGET = {16, 64};
 const int PORTABLE_AGREED_BYTES = 16;
-// Sampling's survivors are rare on text; on data the pattern agrees with, every sample is one. On
-// data of the pattern's own bytes every sample is looked up, one every length - 7 bytes, and
-// sampling gives way even where the lookups find no piece: a lookup costs a stop of the sampler,
-// as a filter's survivor does (RARE_PAIR_BUDGET). At one every 64 bytes, random spaces and a's
-// (the hunt's letters-1, length 23) kept sampling at 4.6 GB/s in memory, the floor at 5.8.
-// Evidence: text and utf16 with the 41-byte text, 0.87 / 0.89 and 0.88 / 0.88; random3, whose
-// chunks also end here, 0.76 / 0.77.
+// A sample looked up costs a stop of the sampler, as a filter's survivor does:
+// make microbench WORKLOAD=letters-1 LENGTH=23.
 const StageBudget SAMPLING_BUDGET = {16, 256};
-// The learning pair is as cheap as the rare pair: it only helps when one byte tells the data from
-// the pattern, and random data over few letters needs several, which the wide filter has. Its
-// value: as the rare pair's. Evidence: period4 ends here, 0.83 / 0.82 at 128 bytes a survivor.
+// As cheap as the rare pair, and charged as it is: make microbench WORKLOAD=period4
+// TEXT=abaaababababababababababababa.
 const StageBudget LEARNING_PAIR_BUDGET = {16, 256};
-// The wide filter's scan alone costs half what the SSE2 floor does: it is worth it only where its
-// survivors are rarer still. Evidence: at one per 256 bytes, random a's and spaces (the hunt's
-// letters-1, length 59) kept it at 2.8 GB/s (SSE2) and 3.3 (AVX2) in memory, against 4.0 and 5.2
-// at one per 1024; no bench row ends here, the search tests' random a, b and space do. The
-// allowance is 16, not the 64 it was: beside the pass on the way, the survivors charged are the
-// pass's stops, each a way out of it and back, and near-copies of a short text stopped it more
-// often than a floor costs. Evidence, in make microbench (32-bit / 64-bit code, ticks a byte, 16
-// against 64): the hunt's near-copies-2 (length 19, seed 92, 10 byte values) 0.45 / 0.41 against
-// 0.55 / 0.45, the pair floor's pace; near-copies (25, 88) 0.44 / 0.35 against 0.50 / 0.35;
-// near-copies (57, 52), near-copies-slid (17, 0), budget-edge, near-copies-at and the long text
-// row as before.
+// The wide filter's scan costs half the SSE2 floor, and each stop of its pass a way out and back:
+// make microbench WORKLOAD=near-copies-2 LENGTH=19 SEED=92.
 const StageBudget WIDE_BUDGET = {16, 1024};
-// Beside the AVX2 floor where it takes four bytes a lookup (patterns of at most six byte values),
-// the wide filter's scan and stops cost more than the floor once survivors come at all often: it
-// keeps only an allowance, and no pass on the way. Evidence, in make microbench (32-bit / 64-bit
-// code, ticks a byte, this budget against WIDE_BUDGET with the pass): the hunt's spread-letters-2
-// (length 53, seed 149) 0.34 / 0.27 against 0.56 / 0.44; slipping (59, 57) 0.34 / 0.28 against
-// 0.52 / 0.39; near-copies (29, 37) 0.35 / 0.29 against 0.48 / 0.38; letters-1 (15, 85) 0.33 /
-// 0.29 against 0.41 / 0.34; letters-2, letters-4, spread-letters-4 and periodic-breaks, whose
-// survivors are rare, as before (0.15 to 0.22). The SSE2 kernel takes it for every pattern: its
-// filter's scan costs nearly what its floor does. Evidence (the same way, SSE2): spread-letters-2
-// (59, 86) 0.55 / 0.49 against 0.77 / 0.61; near-copies-2 (19, 44), 9 byte values, 0.57 / 0.50
-// against 0.84 / 0.65; near-copies (57, 52), 17 values, 0.55 / 0.51 against 0.59 / 0.55;
-// letters-2, letters-4 and spread-letters-4 as before (0.24 to 0.34).
+// Beside a floor that outruns the wide filter (the AVX2 one at four bytes a lookup, the SSE2 one
+// always), an allowance alone: make microbench WORKLOAD=spread-letters-2 LENGTH=53 SEED=149.
 const StageBudget WIDE_BUDGET_QUICK_FLOOR = {16, 1 << 16};
-// Once a filter's survivors come one every LONE_SURVIVOR_BYTES bytes or more often, it compares them
-// on the way, uncharged (the AVX2 kernel's wide filter, QuietOrLone): in 64-bit code the lowest and
-// highest of each block, stopping only at blocks that hold three or more; in 32-bit code the lowest
-// of each vector, stopping at a vector that holds two or more. Not the pairs before it: uncharged, their
-// survivors never handed them over to the filters that learn where such survivors differ. Evidence:
-// the hunt's budget-edge (length 59, seed 4: copies of the text, each with its last letter
-// changed) kept the AVX2 rare pair at 0.42 ticks a byte (32-bit) and 0.25 (64-bit) in make
-// microbench, where SSE2, without the pass, gave way to the learning pair and ran at 0.08; with the
-// pass for the wide filter alone, 0.05 and 0.05, and the hunt's other families as before.
-// The pass begins once LONE_SURVIVORS_FEWEST have come at that rate, and at once in a chunk after
-// one where they came so: starting each chunk afresh, near-copies (length 57, seed 52, 17 byte
-// values) met their first survivors a stop each, and ran at 0.40 ticks a byte (32-bit) and 0.35
-// (64-bit); carried over, at 0.33 and 0.30, the hunt's other families as before.
+// LONE_SURVIVORS_FEWEST survivors, one every LONE_SURVIVOR_BYTES or oftener, start the AVX2
+// wide filter's pass (QuietOrLone): make microbench WORKLOAD=budget-edge LENGTH=59 SEED=4.
 const int LONE_SURVIVOR_BYTES = 256;
 const int LONE_SURVIVORS_FEWEST = 16;
-// In 32-bit code, for a pattern of LONE_FEW_OFFSETS_SHORTEST bytes or more, whose copies' starts a
-// vector of 32 holds one of at most, the pass compares the filter's first LONE_FILTER_OFFSETS
-// offsets alone: the rare pair and the cover, which for a pattern of more than six byte values (the
-// only ones the pass is for) is nearly always two offsets or fewer. There eight vectors and eight
-// pointers do not fit the registers, and the offsets the filter learnt tell little the compares on
-// the way do not. A shorter pattern's copies come more often than those compares: the learnt
-// offsets thin them, and the pass takes all eight, as it does in 64-bit code, whose registers hold
-// them (there four ran long patterns a little faster, 0.25 against 0.30 ticks a byte on near-copies
-// (57, 52), but a second copy of the pass costs the x64 twin the room it has left). Evidence, in
-// make microbench (ticks a byte, four offsets against eight): in 32-bit code, near-copies (57, 52)
-// 0.26 against 0.32, near-copies-2 (55, 48) 0.24 against 0.31, (33, 44) 0.25 against 0.33; with
-// four at every length, near-copies-slid (17, 0) 0.50 against 0.34 in 32-bit code, 0.74 against
-// 0.29 in 64-bit code.
+// 32-bit code's pass takes the first LONE_FILTER_OFFSETS offsets (rare pair, cover) from
+// LONE_FEW_OFFSETS_SHORTEST bytes: make microbench BITS=32 WORKLOAD=near-copies LENGTH=57 SEED=52.
 const int LONE_FILTER_OFFSETS = 4;
 const int LONE_FEW_OFFSETS_SHORTEST = 33;
-// Gap is worth it only while most bytes lie outside the long stretches, and while marked bytes
-// come seldom: each costs a turn of a loop with a branch no processor can
-// foretell, as much as shift-or over GAP_MARK_UNITS bytes. Without that charge, runs of a
-// spread text's letter a little shorter than the text's own (the hunt's near-copies, length 17,
-// seed 158) kept gap at 1.1 ticks a byte, four times the floor.
-// Evidence: runs ends here, 0.51 / 0.54; on slipped it gave way to shift-or, 0.23 / 0.21, before
-// the period marked its slips. A byte handed to shift-or is a unit for every 4 bytes scanned, not 2:
-// near-copies of a spread letter, two letters changed a copy (the hunt's near-copies-2, length 35,
-// seed 34), have stretches just long enough every copy, and at 2 kept gap at 0.72 ticks a byte in
-// 32-bit code and 0.57 in 64-bit code in make microbench, at 4 gave way to the floor at 0.55 and
-// 0.51; runs, slipped and letters-1 (59, 0) ran as fast at either value. At 8, since the floors
-// took four bytes a lookup: near-copies of a spread letter slid against the vectors (the hunt's
-// near-copies-slid, length 37, seed 78) kept gap at 0.41 / 0.32 ticks a byte (32-bit / 64-bit) at
-// 4, and gave way to the floor at 0.26 / 0.23 at 8; runs (0.19 / 0.14), slipped (0.13 / 0.10),
-// near-copies-2 (35, 34), letters-1 (59, 0) and periodic-breaks (61, 77) ran as fast at either.
+// A marked byte gap stops at costs shift-or over GAP_MARK_UNITS bytes; a byte handed to shift-or
+// is a unit every 8 scanned: make microbench WORKLOAD=near-copies-slid LENGTH=37 SEED=78.
 const StageBudget GAP_BUDGET = {4096, 8};
 const int GAP_MARK_UNITS = 16;
 

@@ -6,13 +6,8 @@
 // holds the pairs of codes alone, at most SEARCH_CODES_MOST squared entries. Where the pattern has
 // at most six byte values, every run of four codes has room in the table too, and a step takes one
 // lookup a stripe rather than two.
-// No step of three bytes a lookup, for patterns of seven to fourteen values, whose every three
-// codes the table has room for: the loop is bound by its instructions more than by its loads, a
-// step of one lookup costing three quarters of one of two, so that three bytes a lookup cost about
-// what four do in two, even with no byte coded twice. In the floor alone, over chunks copied as
-// make microbench copies them (ticks a byte, 64-bit / 32-bit code; near-copies-2, length 19, seed
-// 92, and near-copies, 25, 88), triples ran at 0.36 / 0.41 against the pairs' 0.38 / 0.42 with a
-// loop of their own, which cost each DLL 1.6 to 1.9 KB, and at 0.39 / 0.51 in this one.
+// No step of three bytes a lookup: the loop is bound by its instructions more than by its loads
+// (docs/tuning.md): make microbench WORKLOAD=near-copies-2 LENGTH=19 SEED=92.
 //
 //   split the starts into four stripes, each read from the pattern's length less one byte before
 //     its first end, so that each finds every occurrence ending in it
@@ -39,7 +34,8 @@ namespace {
 const int STRIPES = 4;       // 64-bit lanes of a YMM register
 const int STRIPE_STEP = 4;   // bytes each stripe reads a step
 const int STRIPE_CODED = 32; // bytes of each stripe coded at once: one vector
-// Fewer steps than this a stripe, and the stripes' start costs more than they save.
+// Fewer steps than this a stripe, and the stripes' start costs more than they save (docs/tuning.md):
+// make microbench WORKLOAD=slipped TEXT=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.
 const int STRIPE_STEPS_FEWEST = 64;
 static_assert(STRIPE_STEP == CODE_STEP_BYTES_MOST, "a step of four bytes is one lookup where the table allows it");
 static_assert(sizeof SearchPlan::codeSteps / sizeof SearchPlan::codeSteps[0] <= 1 << 16,

@@ -23,7 +23,8 @@
 namespace {
 
 const int SSE2_STRIPE_STEP = 4; // bytes each stripe reads a step
-// Fewer steps than this a stripe, and the stripes' start costs more than they save.
+// Fewer steps than this a stripe, and the stripes' start costs more than they save (docs/tuning.md):
+// make microbench KERNEL=sse2 WORKLOAD=slipped TEXT=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.
 const int SSE2_STRIPE_STEPS_FEWEST = 128;
 
 // Byte i of a step, whose four bytes from at are word: in 64-bit code a step's bytes are loaded at

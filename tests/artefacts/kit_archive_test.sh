@@ -38,6 +38,7 @@ $folder/docs/decisions.md
 $folder/docs/performance.md
 $folder/docs/robustness.md
 $folder/docs/signing.md
+$folder/docs/tuning.md
 $folder/examples/c/linked_call.c
 $folder/examples/c/loaded_call.c
 $folder/examples/cmake/CMakeLists.txt

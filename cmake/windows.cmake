@@ -57,6 +57,10 @@ endfunction()
 
 qzsetup_dll(qzsetup)
 
+# The size budget of each DLL, the 32-bit one and the x64 twin, in bytes: a stage's code is weighed
+# with what it saves. The artefact_size test holds the built DLL to it.
+set(QZSETUP_DLL_BYTES_MOST 49152)
+
 # For `make bench` only, never shipped: a DLL per search kernel, each capped at it when compiled,
 # so that the bench measures every kernel through the export while the shipped DLL reads no setting.
 foreach(level ${QZSETUP_SEARCH_LEVELS})

@@ -447,6 +447,13 @@ Section Uninstall
   !insertmacro Row "the uninstaller's FindWindow" "0 0" "$Got $GotReason"
   !insertmacro WaitRow "the uninstaller's WaitWindowClosed" "QzNoSuchClass" "${TITLE1}" 10000 \
       "1 0 early"
+  ${QzSetup.AskToCloseWindow} "QzNoSuchClass" "${TITLE1}" "Close it" $Got
+  ${QzSetup.LastError} $GotReason
+  !insertmacro Row "the uninstaller's AskToCloseWindow" "closed 0" "$Got $GotReason"
+  ${QzSetup.AskToCloseWindow} "" "" "Close it" $Got
+  ${QzSetup.LastError} $GotReason
+  !insertmacro Row "the uninstaller's AskToCloseWindow with no name" \
+      "error ${SETUP_ERROR_NO_WINDOW_NAME}" "$Got $GotReason"
   !insertmacro Row done "" ""
   FileClose $Report
 SectionEnd

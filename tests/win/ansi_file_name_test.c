@@ -51,6 +51,9 @@ static INT_PTR RunRow(QZSETUP_API_PROC api, char *fields[FIELDS], DWORD *reason)
     else if (strcmp(fields[1], "ask") == 0)
         answer = QzSetupAskToCloseWindowW(api, NULL, wide[0], wide[1], L"Close it", L"Test",
                                           (DWORD)atol(fields[4]), 1);
+    else if (strcmp(fields[1], "ask-ui") == 0) /* someone to answer the box: not silent */
+        answer = QzSetupAskToCloseWindowW(api, NULL, wide[0], wide[1], L"Close it",
+                                          L"QzSetup ask test", (DWORD)atol(fields[4]), 0);
     else
         return -2;
     *reason = GetLastError();

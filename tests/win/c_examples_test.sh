@@ -108,4 +108,23 @@ for code_page in "${ansi_name_code_pages[@]}"; do
   release_ansi_name_windows
 done
 
+# Asked to close with someone there to answer (not silent): the box shows; the user closes the
+# application and presses Retry, and the window is closed (1); or presses Cancel (0).
+printf 'ask_retry\task-ui\t%s\t\t10000\n' "$class" > "$scratch/ask.txt"
+for answer in "4:1 0:Retry once the window is closed" "2:0 0:Cancel"; do
+  IFS=: read -r button expected what <<<"$answer"
+  if hold_window "$bin/window_holder.exe" "$class" "C example test" "$scratch"; then
+    closing=()
+    [[ $button == 4 ]] && closing=("$(win_path "$window_stop")" "$class")
+    wine "$bin/dialog_answerer.exe" "QzSetup ask test" "$button" "${closing[@]}" &
+    answerer=$!
+    wine "$bin/ansi_file_name_test.exe" "$(win_path "$scratch/ask.txt")" "$(win_path "$scratch")" \
+      "$(win_path "$scratch/ask-log.txt")" > "$scratch/ask-results.txt"
+    wait "$answerer"
+    check "$host: the box asks, the user presses $what" "$expected" \
+      "$(ansi_name_results "$scratch/ask-results.txt" | sed -n 's/^ask_retry\t//p' | tr '\t' ' ')"
+  fi
+  release_window
+done
+
 finish c_examples_test

@@ -79,7 +79,7 @@ build other-gate "${mode_flags[@]}" "${dll_flag[@]}" "-DQZSETUP_GATE_PHRASE=Not 
 run_installer() {
   local name=$1 install=${2:-$1} status
   rm -f "$scratch/report-$name.txt"
-  wine "$scratch/setup-$name.exe" /S "/D=$(win_path "$scratch/inst-$install")"
+  wine "$scratch/setup-$name.exe" ${interactive:-/S} "/D=$(win_path "$scratch/inst-$install")"
   status=$?
   echo "status=$status"
   tr -d '\r' < "$scratch/report-$name.txt" 2>/dev/null | grep -v "^code_page=${asked_code_page:-[0-9]*}\$"
@@ -92,6 +92,18 @@ if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch";
       "$(printf 'status=3\n%s\nclosed=cancel\noutcome=refused' "$(window_seen "$handle")")" \
       "$(run_installer "$mode")"
   done
+fi
+release_window
+
+# Not silent, with a user there: the box asks to close MyApp, and Cancel refuses (status 3).
+if hold_window "$bin/window_holder.exe" "$class" "NSIS example test" "$scratch"; then
+  wine "$bin/dialog_answerer.exe" "MyApp Setup" 2 &
+  answerer=$!
+  check "${modes[0]}, not silent: the box asks, the user cancels, it refuses (status 3)" \
+    "$(printf 'status=3\n%s\nclosed=cancel\noutcome=refused' "$(window_seen $((window_handle)))")" \
+    "$(interactive=" " run_installer "${modes[0]}")"
+  wait "$answerer"
+  check "${modes[0]}, not silent: the box was there to answer" 0 $?
 fi
 release_window
 

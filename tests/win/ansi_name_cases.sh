@@ -229,6 +229,25 @@ ansi_name_cases=(
   "wait_until_it_closes|wait|$ansi_name_class||30000|1|0"
 )
 
+# build_names_installer MODE SETUP: builds tests/win/nsis_names_test.nsi in NSIS's MODE (unicode,
+# ansi or amd64) as SETUP, the installer that runs a cases file's rows. The generated qzsetup.nsh
+# takes an amd64 installer's DLL from x64/ beside include/, as the kit lays it out, while a tree's
+# bin/ holds the x64 DLL itself.
+build_names_installer() {
+  local mode=$1 setup=$2 flags=() output
+  case $mode in
+    ansi) flags=(-DANSI_INSTALLER) ;;
+    amd64) flags=(-DAMD64_INSTALLER "-DQZSETUP_DLL=$bin/QZSETUP.dll") ;;
+  esac
+  if ! output=$(makensis -V2 -WX -INPUTCHARSET UTF8 "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
+                  "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" \
+                  "-DQZSETUP_ASK_WAIT_MS=$ansi_name_ask_ms" "-DOUTFILE=$setup" "${flags[@]}" \
+                  "$source_dir/tests/win/nsis_names_test.nsi" 2>&1); then
+    echo "$output"
+  fi
+  check "$mode: makensis builds the installer" yes "$([[ -f $setup ]] && echo yes || echo no)"
+}
+
 # make_ansi_name_cases ROOT CASES_FILE: makes the text rows' fixtures under ROOT and writes the
 # cases file with the names each row asks for.
 make_ansi_name_cases() {

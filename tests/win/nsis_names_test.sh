@@ -20,21 +20,7 @@ make_scratch
 trap 'release_ansi_name_windows; rm -rf "$scratch"' EXIT
 
 for mode in "${modes[@]}"; do
-  flags=()
-  # The generated qzsetup.nsh takes an amd64 installer's DLL from x64/ beside include/, as the kit
-  # lays it out, while this tree's bin/ holds the x64 DLL itself.
-  case $mode in
-    ansi) flags=(-DANSI_INSTALLER) ;;
-    amd64) flags=(-DAMD64_INSTALLER "-DQZSETUP_DLL=$bin/QZSETUP.dll") ;;
-  esac
-  if ! output=$(makensis -V2 -WX -INPUTCHARSET UTF8 "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
-                  "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" "-DQZSETUP_ASK_WAIT_MS=$ansi_name_ask_ms" \
-                  "-DOUTFILE=$scratch/setup-$mode.exe" "${flags[@]}" \
-                  "$source_dir/tests/win/nsis_names_test.nsi" 2>&1); then
-    echo "$output"
-  fi
-  check "$mode: makensis builds the installer" yes \
-    "$([[ -f $scratch/setup-$mode.exe ]] && echo yes || echo no)"
+  build_names_installer "$mode" "$scratch/setup-$mode.exe"
 done
 
 # What the macros cost an installer: with none of them and with ten calls, the installer's size

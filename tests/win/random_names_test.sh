@@ -23,19 +23,7 @@ text_size=$(field_size FIND_TEXT_TEXT_SIZE file_search.h)
 
 hosts=()
 for mode in "${modes[@]}"; do
-  flags=()
-  case $mode in
-    ansi) flags=(-DANSI_INSTALLER) ;;
-    amd64) flags=(-DAMD64_INSTALLER "-DQZSETUP_DLL=$bin/QZSETUP.dll") ;;
-  esac
-  if ! output=$(makensis -V2 -WX -INPUTCHARSET UTF8 "-DQZSETUP_INCLUDE=$bin/include/qzsetup.nsh" \
-                  "-DWINDOW_HOLDER=$(win_path "$bin/window_holder.exe")" "-DQZSETUP_ASK_WAIT_MS=$ansi_name_ask_ms" \
-                  "-DOUTFILE=$scratch/nsis-$mode.exe" "${flags[@]}" \
-                  "$source_dir/tests/win/nsis_names_test.nsi" 2>&1); then
-    echo "$output"
-  fi
-  check "nsis-$mode: makensis builds the installer" yes \
-    "$([[ -f $scratch/nsis-$mode.exe ]] && echo yes || echo no)"
+  build_names_installer "$mode" "$scratch/nsis-$mode.exe"
   hosts+=("nsis-$mode")
 done
 if [[ $cache != - ]]; then

@@ -10,27 +10,14 @@
 #include <string.h>
 #include <windows.h>
 
+#include "cases_line.h"
 #include "qzsetup.h"
 #include "qzsetup_wide.h"
 
-enum { FIELDS = 5, CASES_SIZE = 1 << 17, NAME_UNITS = 4096 };
-
-/* Splits line at tabs into FIELDS fields, in place; the missing ones are empty. */
-static void SplitFields(char *line, char *fields[FIELDS])
-{
-    int count = 0;
-    fields[count++] = line;
-    for (; *line != 0 && count < FIELDS; line++)
-        if (*line == '\t') {
-            *line = 0;
-            fields[count++] = line + 1;
-        }
-    while (count < FIELDS)
-        fields[count++] = line + strlen(line);
-}
+enum { CASES_SIZE = 1 << 17, NAME_UNITS = 4096 };
 
 /* One row's answer, with its reason in *reason; a field that is not UTF-8 is the row's failure. */
-static INT_PTR RunRow(QZSETUP_API_PROC api, char *fields[FIELDS], DWORD *reason)
+static INT_PTR RunRow(QZSETUP_API_PROC api, char *fields[CASES_FIELDS], DWORD *reason)
 {
     static wchar_t wide[3][NAME_UNITS];
     INT_PTR answer;
@@ -96,7 +83,7 @@ int wmain(int argc, wchar_t **argv)
 
     printf("acp\t%u\n", GetACP());
     for (line = cases; *line != 0; line = next) {
-        char *fields[FIELDS];
+        char *fields[CASES_FIELDS];
         DWORD reason = 0;
         INT_PTR answer;
         next = strchr(line, '\n');

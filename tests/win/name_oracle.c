@@ -15,24 +15,12 @@
 #include <string.h>
 #include <windows.h>
 
-enum { FIELDS = 5, CASES_SIZE = 1 << 17, NAME_UNITS = 4096, FILE_BYTES = 1 << 16 };
-
+#include "cases_line.h"
 #include "qzsetup.h"
 
-static int textSize;
+enum { CASES_SIZE = 1 << 17, NAME_UNITS = 4096, FILE_BYTES = 1 << 16 };
 
-static void SplitFields(char *line, char *fields[FIELDS])
-{
-    int count = 0;
-    fields[count++] = line;
-    for (; *line != 0 && count < FIELDS; line++)
-        if (*line == '\t') {
-            *line = 0;
-            fields[count++] = line + 1;
-        }
-    while (count < FIELDS)
-        fields[count++] = line + strlen(line);
-}
+static int textSize;
 
 /* Whether the NUL-separated pieces of data hold pattern, a match never spanning a NUL. */
 static int PiecesHold(const char *data, DWORD size, const char *pattern, int length)
@@ -123,7 +111,7 @@ int wmain(int argc, wchar_t **argv)
     cases[size] = 0;
     printf("acp\t%u\n", GetACP());
     for (line = cases; *line != 0; line = next) {
-        char *fields[FIELDS];
+        char *fields[CASES_FIELDS];
         DWORD reason = 0;
         long answer;
         int i;

@@ -4,17 +4,6 @@
 
 namespace {
 
-// 0xFF in each byte where word's byte is not zero, else 0.
-uint32_t NonzeroBytes(uint32_t word)
-{
-    uint32_t bytes = 0;
-    for (int i = 0; i < 4; i++) {
-        if ((word >> (8 * i) & 0xFF) != 0)
-            bytes |= 0xFFu << (8 * i);
-    }
-    return bytes;
-}
-
 // A bit for each shift d, 0 < d < length, by which the pattern moved disagrees with itself at
 // offset q: pattern[q] differs from pattern[q + d].
 uint64_t ShiftsToldApart(const SearchPattern &pattern, int q)
@@ -25,14 +14,6 @@ uint64_t ShiftsToldApart(const SearchPattern &pattern, int q)
             told |= uint64_t(1) << d;
     }
     return told;
-}
-
-int Count(uint64_t bits)
-{
-    int count = 0;
-    for (; bits != 0; bits &= bits - 1)
-        count++;
-    return count;
 }
 
 } // namespace
@@ -77,7 +58,7 @@ void BuildShiftCover(SearchPlan &plan)
         int best = -1;
         int bestCount = 0;
         for (int q = 0; q < pattern.length; q++) {
-            const int count = Count(ShiftsToldApart(pattern, q) & open);
+            const int count = CountBits(ShiftsToldApart(pattern, q) & open);
             if (count > bestCount) {
                 best = q;
                 bestCount = count;

@@ -1,7 +1,7 @@
 // The stages of the vector kernels, written once over the width of a vector register: included by
-// the SSE2 and AVX2 kernels (through find_substring_sse2.h), each built with its own instruction
-// set and each passing its own Lanes, the primitives below, and by adaptive_search.cpp, which
-// builds their tables. Everything here but the tables' builder has internal linkage, so each
+// the SSE2 and AVX2 kernels, each built with its own instruction set and each passing its own
+// Lanes (its instruction set's primitives, vector_sse2.h or vector_avx2.h, and its own choices,
+// below), and by adaptive_search.cpp, which builds their tables. Everything here but the tables' builder has internal linkage, so each
 // kernel keeps its own copy.
 //
 // The stages in order (search_kernels.h says why the chain is linear):
@@ -26,12 +26,13 @@
 // - shift-or over the rest, bit-parallel: the floor, which never gives up; the kernel's Lanes
 //   says how (in the SSE2 kernel two stripes of the bytes at once, in the AVX2 kernel four).
 //
-// What a kernel's Lanes gives:
-// - Vector, a vector register, of VECTOR_BYTES bytes; BLOCK_BYTES, the starts the filters test
-//   before they look for a survivor among them; ALL_BITS, a bit for each byte of a Vector;
-//   COMPARES_LONE, whether the filters compare lone survivors on the way (QuietOrLone);
+// What a kernel's Lanes gives, from its instruction set's primitives:
+// - Vector, a vector register, of VECTOR_BYTES bytes; ALL_BITS, a bit for each byte of a Vector;
 // - Load (unaligned), Splat (a byte in every lane), Equal (0xFF in each lane where two vectors
 //   agree), And, Or, and Bits (bit i set where lane i is 0xFF);
+// and from the kernel's own file:
+// - BLOCK_BYTES, the starts the filters test before they look for a survivor among them;
+//   COMPARES_LONE, whether the filters compare lone survivors on the way (QuietOrLone);
 // - NextSpread, sampling's first test for a spread text over the samples from s on;
 // - ShiftOr, the floor, over text[start, length); QuickFloor, whether for this pattern it outruns
 //   the wide filter on data where that filter's survivors come at all often;
@@ -71,27 +72,6 @@ template <int OFFSETS> struct Filter {
 inline bool SurvivorsOften(int met, int scanned)
 {
     return met >= LONE_SURVIVORS_FEWEST && met * LONE_SURVIVOR_BYTES > scanned;
-}
-
-// The highest set bit of a nonzero word (bsr: no instruction every processor with the kernel's
-// vectors has does better).
-inline int HighestBit(uint32_t bits)
-{
-    assert(bits != 0);
-    return 31 - __builtin_clz(bits);
-}
-
-// The highest set bit of a nonzero 64-bit word, without a branch on which half holds it.
-inline int HighestBit64(uint64_t bits)
-{
-    assert(bits != 0);
-    if (sizeof(void *) == 8)
-        return 63 - __builtin_clzll(bits);
-    const uint32_t high = static_cast<uint32_t>(bits >> 32);
-    const int inHigh = 32 + HighestBit(high | 1);
-    const int inLow = HighestBit(static_cast<uint32_t>(bits) | 1);
-    const int useHigh = -static_cast<int>(high != 0);
-    return (inHigh & useHigh) | (inLow & ~useHigh);
 }
 
 // Which entry of SearchPlan::pieces eight bytes fall in, given as their low and high four bytes;

@@ -1,12 +1,15 @@
 // The AVX2 search kernel (cmake/cpu_floor.cmake builds it with AVX2); it runs only where
 // BestSearchLevel() allows it. The stages are those of adaptive_search.h over thirty-two starts a
-// compare; its 32-bit code keeps 64-bit words as the SSE2 kernel does (find_substring_sse2.h).
+// compare, from AVX2's primitives (vector_avx2.h); its 32-bit code keeps 64-bit words in SSE2
+// registers, as the SSE2 kernel's does (words_sse2.h); this file holds the kernel's own choices.
 // Every helper has internal linkage, so none can stand in for a function of the same name built
 // for the i686 floor or for SSE2.
 #include <immintrin.h>
 
-#include "find_substring_sse2.h"
+#include "adaptive_search.h"
 #include "striped_shift_or_avx2.h"
+#include "vector_avx2.h"
+#include "words_sse2.h"
 
 namespace {
 
@@ -19,12 +22,9 @@ __attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, i
     const __m256i even = _mm256_set1_epi64x(0x00FF00FF00FF00FFll);
     for (; s + 3 * step <= stop; s += 4 * step) {
         const unsigned char *at = text + s;
-        const __m128i low = _mm_castpd_si128(_mm_loadh_pd(
-            _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at))), reinterpret_cast<const double *>(at + step)));
-        const __m128i high = _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at + 2 * step))),
-                         reinterpret_cast<const double *>(at + 3 * step)));
-        const __m256i isSpace = _mm256_cmpeq_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), spaces);
+        const __m128i low = LoadHalves(at, at + step);
+        const __m128i high = LoadHalves(at + 2 * step, at + 3 * step);
+        const __m256i isSpace = _mm256_cmpeq_epi8(JoinHalves(low, high), spaces);
         const __m256i passes = _mm256_or_si256(_mm256_cmpeq_epi64(_mm256_and_si256(isSpace, odd), odd),
                                                _mm256_cmpeq_epi64(_mm256_and_si256(isSpace, even), even));
         if (!_mm256_testz_si256(passes, passes))
@@ -33,20 +33,10 @@ __attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, i
     return NextSpreadScalar(text, s, stop, step);
 }
 
-// The primitives of adaptive_search.h over thirty-two bytes a vector, and the SSE2 kernel's for
-// 64-bit words.
-struct Avx2Lanes : Sse2Words {
-    typedef __m256i Vector;
-    static const int VECTOR_BYTES = 32;
+// The AVX2 kernel: its primitives, and how it runs the stages.
+struct Avx2Lanes : Avx2Vector {
     static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
-    static const uint32_t ALL_BITS = 0xFFFFFFFFu;
     static const bool COMPARES_LONE = true;
-    static Vector Load(const unsigned char *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
-    static Vector Splat(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
-    static Vector Equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
-    static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
-    static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
-    static uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
     static int NextSpread(const unsigned char *text, int s, int stop, int step)
     {
         return NextSpreadQuad(text, s, stop, step);
@@ -58,6 +48,7 @@ struct Avx2Lanes : Sse2Words {
     {
         return StripedShiftOr(text, start, length, plan, ShiftOrSse2);
     }
+    typedef RecentBits<sizeof(void *)> Recent;
 };
 
 } // namespace

@@ -11,12 +11,6 @@
 
 namespace {
 
-// Bit 7 of each byte of the answer is set where that byte of word is zero, and only there.
-uint32_t ZeroBytes(uint32_t word)
-{
-    return ~(((word & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | word) & 0x80808080u;
-}
-
 // The rare pair, four starts at a time: the first occurrence, or where it gave up.
 //
 //   for each four starts p from 0 on, while all four are starts

@@ -35,6 +35,7 @@
 #include <assert.h>
 #include <stdint.h>
 
+#include "bits.h"
 #include "find_substring.h"
 
 // The stages, cheapest first. A stage that does not apply to the pattern is passed over.
@@ -147,23 +148,6 @@ inline bool OverBudget(const StageBudget &budget, int work, int scanned)
 {
     // work > allowance + scanned / bytesPerUnit, without a division.
     return (work - budget.allowance) * budget.bytesPerUnit > scanned;
-}
-
-// The lowest set bit of a nonzero word. Written as rep bsf, which processors with BMI1 run as
-// tzcnt (bsf is slow on some of them) and older ones as bsf: the same answer for nonzero words.
-inline int LowestBit(uint32_t bits)
-{
-    assert(bits != 0);
-    uint32_t at;
-    __asm__("rep bsf %1, %0" : "=r"(at) : "rm"(bits) : "cc");
-    return static_cast<int>(at);
-}
-
-inline uint32_t Load32(const unsigned char *at)
-{
-    uint32_t word;
-    __builtin_memcpy(&word, at, sizeof word); // one unaligned load on x86
-    return word;
 }
 
 // The stage the chunk begins in, and counts the chunk.

@@ -2,7 +2,7 @@
 // once. Its masks are built once a call, the first time a chunk needs them; its steps take four
 // bytes at a time. The steps in general registers are here, over masks or, for a 64-bit state in
 // 32-bit code, over codes of pairs of bytes; the vector kernels' 32-bit code keeps its 64-bit
-// state in a vector register instead (find_substring_sse2.h), with the steps over masks.
+// state in a vector register instead (words_sse2.h), with the steps over masks.
 // Everything but the masks' builder has internal linkage, so each kernel keeps its own copy, built
 // with its own instructions.
 #ifndef QZSETUP_SHIFT_OR_H

@@ -28,6 +28,7 @@
 #include <stdint.h>
 
 #include "shift_or.h"
+#include "vector_avx2.h"
 
 namespace {
 
@@ -86,13 +87,9 @@ inline bool ReadyStripedSteps(SearchPlan &plan)
 // The table entries of four stripes at one index, one to a lane.
 inline __m256i CodeStep(const uint64_t *codeSteps, const uint16_t (*indices)[STRIPE_CODED / 2], int at)
 {
-    const __m128i low = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&codeSteps[indices[0][at]]))),
-                     reinterpret_cast<const double *>(&codeSteps[indices[1][at]])));
-    const __m128i high = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&codeSteps[indices[2][at]]))),
-                     reinterpret_cast<const double *>(&codeSteps[indices[3][at]])));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    const __m128i low = LoadHalves(&codeSteps[indices[0][at]], &codeSteps[indices[1][at]]);
+    const __m128i high = LoadHalves(&codeSteps[indices[2][at]], &codeSteps[indices[3][at]]);
+    return JoinHalves(low, high);
 }
 
 // Shift-or over text[from, length), as ShiftOr: the start of the first occurrence that begins at

@@ -1,5 +1,5 @@
 // Shift-or over two stripes of the bytes at once, one to each 64-bit lane of an SSE2 register: the
-// SSE2 kernel's floor, included by find_substring_sse2.h. SSE2 has no byte shuffle to turn bytes
+// SSE2 kernel's floor, included by find_substring_sse2.cpp. SSE2 has no byte shuffle to turn bytes
 // into codes, so its steps take the masks of single bytes (SearchPlan::masks), four a stripe a
 // step, as ShiftOrInRegister does for one; two stripes share the shifts, the ors and the test.
 //
@@ -19,6 +19,7 @@
 
 #include "search_kernels.h"
 #include "shift_or.h"
+#include "vector_sse2.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ inline unsigned char StepByte(const unsigned char *at, uint32_t word, int i)
 // The masks of the bytes at a and b, one to a lane.
 inline __m128i MasksOf(const uint64_t *masks, unsigned char a, unsigned char b)
 {
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(&masks[a]))),
-                                         reinterpret_cast<const double *>(&masks[b])));
+    return LoadHalves(&masks[a], &masks[b]);
 }
 
 // Shift-or over text[from, length), as ShiftOr: the start of the first occurrence that begins at

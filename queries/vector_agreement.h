@@ -12,21 +12,6 @@
 
 namespace {
 
-// The lowest set bit of a nonzero 64-bit word, without a branch on which half holds it.
-inline int LowestBit64(uint64_t bits)
-{
-    assert(bits != 0);
-    if (sizeof(void *) == 8) {
-        uint64_t at;
-        __asm__("rep bsf %1, %0" : "=r"(at) : "rm"(bits) : "cc");
-        return static_cast<int>(at);
-    }
-    const uint32_t low = static_cast<uint32_t>(bits);
-    const uint32_t high = static_cast<uint32_t>(bits >> 32);
-    // low's lowest bit where low has one; else 31, and the high half's lowest bit counts from 32.
-    return LowestBit(low | 1u << 31) + (low == 0) * (1 + LowestBit(high | 1u << 31));
-}
-
 // The pattern in vectors, zeros past its end.
 template <typename Lanes> struct PatternVectors {
     static const int MOST = (SEARCH_PATTERN_LONGEST + Lanes::VECTOR_BYTES - 1) / Lanes::VECTOR_BYTES;

@@ -1,17 +1,18 @@
-// The SSE2 kernel's primitives for the stages of adaptive_search.h (Sse2Lanes), and the forms SSE2
-// gives 32-bit code: its 64-bit words (shift-or's state, gap's bits of two spans), which general
-// registers would take in pairs, and sampling's spread samples, two a compare (Sse2Words and
-// NextSpreadScalar). Included by find_substring_sse2.cpp, and by find_substring_avx2.cpp, whose
-// kernel runs only where SSE2 is and takes these forms too. Like the stages, everything here has
-// internal linkage, so each kernel keeps its own copy, built with its own instructions.
-#ifndef QZSETUP_FIND_SUBSTRING_SSE2_H
-#define QZSETUP_FIND_SUBSTRING_SSE2_H
+// What the 32-bit code of both vector kernels keeps in SSE2 registers, where general registers
+// would take 64-bit words in pairs: shift-or's state (ShiftOrSse2), gap's bits of two spans
+// (RecentBits) and sampling's spread samples, two a compare (NextSpreadScalar). The AVX2 kernel
+// runs only where SSE2 is, and takes these too; in 64-bit code each is a general register's.
+// Included by both kernels; like the stages, everything here has internal linkage, so each kernel
+// keeps its own copy, built with its own instructions.
+#ifndef QZSETUP_WORDS_SSE2_H
+#define QZSETUP_WORDS_SSE2_H
 
 #include <emmintrin.h>
 #include <stdint.h>
 
 #include "adaptive_search.h"
-#include "striped_shift_or_sse2.h"
+#include "shift_or.h"
+#include "vector_sse2.h"
 
 namespace {
 
@@ -68,9 +69,7 @@ __attribute__((noinline)) int NextSpreadPair(const unsigned char *text, int s, i
 {
     const __m128i spaces = _mm_set1_epi8(' ');
     for (; s + step <= stop; s += 2 * step) {
-        const __m128i both = _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(text + s))),
-                         reinterpret_cast<const double *>(text + s + step)));
+        const __m128i both = LoadHalves(text + s, text + s + step);
         const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, spaces)));
         if ((SPACING.passes[bits & 0xFF] | SPACING.passes[bits >> 8]) != 0)
             return SPACING.passes[bits & 0xFF] ? s : s + step;
@@ -125,45 +124,6 @@ template <> struct RecentBits<4> {
     {
         return static_cast<uint32_t>(_mm_cvtsi128_si32(bits)) |
                uint64_t(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(bits, 32)))) << 32;
-    }
-};
-
-// The primitives of adaptive_search.h for the 64-bit words of 32-bit code, as both vector kernels
-// keep them: shift-or's state and gap's bits.
-struct Sse2Words {
-    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
-    {
-        return ShiftOrSse2(text, start, length, plan);
-    }
-    typedef RecentBits<sizeof(void *)> Recent;
-};
-
-// The rest of them over sixteen bytes a vector.
-struct Sse2Lanes : Sse2Words {
-    typedef __m128i Vector;
-    static const int VECTOR_BYTES = 16;
-    static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
-    static const uint32_t ALL_BITS = 0xFFFF;
-    // Not here: four vectors a block make the scan too dear beside this kernel's floor, which
-    // near-copies are left to, and the code too long for the DLL.
-    static const bool COMPARES_LONE = false;
-    // Its wide filter, eight offsets in sixteen-byte vectors, costs nearly what its floor does:
-    // the floor outruns it wherever survivors come at all often, for every pattern.
-    static bool QuickFloor(SearchPlan &) { return true; }
-    static Vector Load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
-    static Vector Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
-    static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
-    static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
-    static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
-    static uint32_t Bits(Vector v) { return static_cast<uint32_t>(_mm_movemask_epi8(v)); }
-    static int NextSpread(const unsigned char *text, int s, int stop, int step)
-    {
-        return NextSpreadScalar(text, s, stop, step);
-    }
-    // The floor, two stripes at once; the 64-bit words' shift-or takes what the stripes leave.
-    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
-    {
-        return TwoStripeShiftOr(text, start, length, plan, ShiftOrSse2);
     }
 };
 

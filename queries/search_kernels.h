@@ -36,7 +36,7 @@
 #include <stdint.h>
 
 #include "bits.h"
-#include "find_substring.h"
+#include "search_plan.h"
 
 // The stages, cheapest first. A stage that does not apply to the pattern is passed over.
 enum SearchStage {

@@ -4,11 +4,12 @@
 // code is the library's, built here from the same headers, so that the floor every kernel is
 // held to is never slower than the one it ends in.
 //
-// Where the processor has AVX2: the AVX2 kernel's floor (queries/striped_shift_or_avx2.h), four
-// stripes of the chunk in one vector over the codes of the pattern's byte values, what the stripes
-// leave searched in a general register. Elsewhere: shift-or in the narrowest general register the
-// state fits, four bytes a step (queries/shift_or.h). Both take patterns of up to
-// SEARCH_PATTERN_LONGEST bytes, as the library does.
+// Where the processor has AVX2: the AVX2 kernel's floor
+// (queries/search/stages/striped_shift_or_avx2.h), four stripes of the chunk in one vector over the
+// codes of the pattern's byte values, what the stripes leave searched in a general register.
+// Elsewhere: shift-or in the narrowest general register the state fits, four bytes a step
+// (queries/search/stages/shift_or.h). Both take patterns of up to SEARCH_PATTERN_LONGEST bytes, as
+// the library does.
 #ifndef QZSETUP_BENCH_FLOOR_SHIFT_OR_H
 #define QZSETUP_BENCH_FLOOR_SHIFT_OR_H
 
@@ -16,7 +17,7 @@
 
 #include <string>
 
-#include "../queries/shift_or.h"
+#include "../queries/search/stages/shift_or.h"
 // The striped floor alone is built with AVX2, and run only where the processor has it; shift_or.h
 // and the intrinsics, included before, keep their own targets.
 #if defined(__clang__)
@@ -25,7 +26,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
-#include "../queries/striped_shift_or_avx2.h"
+#include "../queries/search/stages/striped_shift_or_avx2.h"
 #if defined(__clang__)
 #pragma clang attribute pop
 #else

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "../queries/file_search.h"
-#include "../queries/find_substring.h"
+#include "../queries/search/find_substring.h"
 
 namespace measure {
 

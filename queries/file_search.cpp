@@ -1,7 +1,7 @@
 #include "file_search.h"
 
 #include "../include/qzsetup.h"
-#include "find_substring.h"
+#include "search/find_substring.h"
 #include "gate_phrase.h"
 
 static_assert(sizeof SEARCH_GATE_PHRASE <= FIND_TEXT_GATE_SIZE,

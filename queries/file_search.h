@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "../platform/win32.h"
-#include "find_substring.h"
+#include "search/find_substring.h"
 
 // The fields, in order: file name, gate phrase, text; their capacities in bytes, terminator
 // included.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../queries/file_search.h"
-#include "../../queries/find_substring.h"
+#include "../../queries/search/find_substring.h"
 #include "case_name.h"
 #include "host_control.h"
 #include "journal.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "../../queries/adaptive_search.h"
+#include "../../queries/search/stages/adaptive_search.h"
 #include "../../queries/file_search.h"
-#include "../../queries/find_substring.h"
-#include "../../queries/search_kernels.h"
+#include "../../queries/search/find_substring.h"
+#include "../../queries/search/stages/search_kernels.h"
 #include "guarded_bytes.h"
 #include "literal_search.h"
 #include "search_cases.h"

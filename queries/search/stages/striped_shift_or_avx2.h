@@ -28,7 +28,7 @@
 #include <stdint.h>
 
 #include "shift_or.h"
-#include "vector_avx2.h"
+#include "../primitives/vector_avx2.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <assert.h>
 
-#include "../platform/win32.h"
-#include "search_kernels.h"
+#include "../../platform/win32.h"
+#include "stages/search_kernels.h"
 
 namespace {
 

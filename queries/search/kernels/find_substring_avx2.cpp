@@ -6,9 +6,9 @@
 // for the i686 floor or for SSE2.
 #include <immintrin.h>
 
-#include "adaptive_search.h"
-#include "striped_shift_or_avx2.h"
-#include "vector_avx2.h"
+#include "../stages/adaptive_search.h"
+#include "../stages/striped_shift_or_avx2.h"
+#include "../primitives/vector_avx2.h"
 #include "words_sse2.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "search_kernels.h"
 #include "shift_or.h"
-#include "vector_sse2.h"
+#include "../primitives/vector_sse2.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // adaptive_search.h over sixteen starts a compare, from SSE2's primitives (vector_sse2.h); this
 // file holds the kernel's own choices. Every helper has internal linkage, so none can stand in for
 // a function of the same name built for the i686 floor.
-#include "adaptive_search.h"
-#include "striped_shift_or_sse2.h"
-#include "vector_sse2.h"
+#include "../stages/adaptive_search.h"
+#include "../stages/striped_shift_or_sse2.h"
+#include "../primitives/vector_sse2.h"
 #include "words_sse2.h"
 
 namespace {

@@ -35,8 +35,8 @@
 #include <assert.h>
 #include <stdint.h>
 
-#include "bits.h"
-#include "search_plan.h"
+#include "../primitives/bits.h"
+#include "../plan/search_plan.h"
 
 // The stages, cheapest first. A stage that does not apply to the pattern is passed over.
 enum SearchStage {

@@ -2,7 +2,7 @@
 #ifndef QZSETUP_FIND_SUBSTRING_H
 #define QZSETUP_FIND_SUBSTRING_H
 
-#include "search_plan.h"
+#include "plan/search_plan.h"
 
 // Readies plan for a search of pattern (NUL-terminated) with the SEARCH_LEVEL_ kernel level, which
 // must be no higher than BestSearchLevel(). The pattern must stay in place while plan is used.

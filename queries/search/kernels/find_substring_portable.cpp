@@ -6,8 +6,8 @@
 // the chunks after it until the next retry. Both stages are linear in the bytes they scan.
 #include <stdint.h>
 
-#include "search_kernels.h"
-#include "shift_or.h"
+#include "../stages/search_kernels.h"
+#include "../stages/shift_or.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <assert.h>
 #include <stdint.h>
 
-#include "search_plan.h"
+#include "../plan/search_plan.h"
 
 // Fills plan.masks: bit q of masks[b] is clear where the pattern's byte q is b, and every bit from
 // the pattern's length up is clear. Built for the i686 floor (shift_or.cpp), for every kernel.

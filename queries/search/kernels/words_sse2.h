@@ -10,9 +10,9 @@
 #include <emmintrin.h>
 #include <stdint.h>
 
-#include "adaptive_search.h"
-#include "shift_or.h"
-#include "vector_sse2.h"
+#include "../stages/adaptive_search.h"
+#include "../stages/shift_or.h"
+#include "../primitives/vector_sse2.h"
 
 namespace {
 

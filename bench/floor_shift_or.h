@@ -47,7 +47,7 @@ public:
         if (avx2_)
             BuildCodeSteps(plan_, 0, CODE_STEP_BYTES_MOST);
         else
-            ReadyShiftOrMasks(plan_);
+            NarrowFloor::Ready(plan_);
     }
     Floor(const Floor &) = delete;
     Floor &operator=(const Floor &) = delete;
@@ -65,7 +65,7 @@ public:
 private:
     // What the stripes leave: shift-or over masks alone, since the table of steps over codes is
     // laid out for the stripes' steps.
-    static int Leftover(const unsigned char *text, int start, int length, SearchPlan &plan)
+    static int Leftover(const unsigned char *text, int start, int length, const SearchPlan &plan)
     {
         if (plan.pattern.length + 3 <= 32)
             return ShiftOrInRegister<uint32_t>(text, start, length, plan);
@@ -75,7 +75,7 @@ private:
     const std::string pattern_; // the plan points into it
     const bool avx2_;
     // Built once; the searches only read it.
-    mutable SearchPlan plan_;
+    SearchPlan plan_;
 };
 
 } // namespace floor_search

@@ -40,19 +40,19 @@ struct Times {
 inline bool Pass(const std::string &data, const char *spread, int level, double &seconds, double &ticks)
 {
     static char block[SEARCH_BUFFER_SIZE];
-    SearchPlan plan;
+    ChunkSearch search;
     bool found = false;
     const double start = Now();
     const uint64_t first = Ticks();
     if (spread != nullptr)
-        PlanSearch(spread, level, plan);
+        PlanSearch(spread, level, search);
     for (size_t at = 0; at < data.size(); at += SEARCH_CHUNK_SIZE) {
         const size_t left = data.size() - at;
         const int read = static_cast<int>(left < SEARCH_CHUNK_SIZE ? left : SEARCH_CHUNK_SIZE);
         memcpy(block, data.data() + at, static_cast<size_t>(read));
         block[read] = '\0';
         __asm__ volatile("" : : "r"(block) : "memory"); // the copy happens, searched or not
-        if (spread != nullptr && FindInChunk(block, read, plan) != nullptr)
+        if (spread != nullptr && FindInChunk(block, read, search) != nullptr)
             found = true;
     }
     ticks = static_cast<double>(Ticks() - first);

@@ -4,7 +4,7 @@
 # one and AVX2 in the other, and the search runs each only where the processor and the system allow
 # it (BestSearchLevel). A function of a shared header compiled into a kernel would be built with its
 # instructions there, and the linker could keep that copy for every caller: the kernels' helpers have
-# internal linkage (queries/search/stages/search_kernels.h).
+# internal linkage (queries/search/stages/stage.h).
 # Included by the Windows tree and by the host trees (the 32-bit one run under emulated processors),
 # so that all build the same code. A 64-bit build has SSE2 in its baseline: it takes no floor and
 # the SSE2 kernel no options, but the AVX2 kernel still needs its own.

@@ -24,8 +24,8 @@ int SpreadText(const char *text, char *spread)
 int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
 {
     // What the search learns on one chunk speeds the next; it lives here, so it ends with the call.
-    SearchPlan plan;
-    PlanSearch(spread, BestSearchLevel(), plan);
+    ChunkSearch search;
+    PlanSearch(spread, BestSearchLevel(), search);
     *reason = ERROR_SUCCESS;
     for (;;) {
         DWORD read = 0;
@@ -41,7 +41,7 @@ int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
         // The spread text holds no NUL, so it lies in one piece wherever it occurs in the chunk:
         // one search over the whole chunk answers as a search of each piece in turn. An empty text
         // matches the chunk's first piece, and a chunk of at least one byte has one.
-        if (FindInChunk(buffer, static_cast<int>(read), plan) != nullptr)
+        if (FindInChunk(buffer, static_cast<int>(read), search) != nullptr)
             return 1;
     }
 }

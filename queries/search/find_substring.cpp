@@ -1,15 +1,15 @@
-// The substring search behind command 1000, and the choice of kernel. Every kernel runs the stages
-// of search_kernels.h, from a plan made once a call: the vector kernels first sample a long pattern,
-// then look at its rarest byte alone, then at its two rarest, by a fixed table of how common bytes
-// are; the portable kernel starts at the two rarest. The portable kernel runs on any i686
-// processor; the SSE2 and AVX2 ones are several times faster. This file is built without vector
-// instructions.
+// The substring search behind command 1000, and the choice of kernel. Every kernel runs the chain
+// of stages (stages/stage_chain.h), from a plan made once a call: the vector kernels first sample a
+// long pattern, then look at its rarest byte alone, then at its two rarest, by a fixed table of how
+// common bytes are; the portable kernel starts at the two rarest. The portable kernel runs on any
+// i686 processor; the SSE2 and AVX2 ones are several times faster. This file is built without
+// vector instructions.
 #include "find_substring.h"
 
 #include <assert.h>
 
 #include "../../platform/win32.h"
-#include "stages/search_kernels.h"
+#include "kernels/search_kernels.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ SearchPattern Describe(const unsigned char *bytes, int length)
 
 } // namespace
 
-void PlanSearch(const char *pattern, int level, SearchPlan &plan)
+void PlanSearch(const char *pattern, int level, ChunkSearch &search)
 {
+    SearchPlan &plan = search.plan;
     assert(SEARCH_LEVEL_PORTABLE <= level && level <= BestSearchLevel());
     const unsigned char *p = reinterpret_cast<const unsigned char *>(pattern);
     int m = 0;
@@ -66,11 +67,11 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
         m++;
     plan.pattern = m == 0 || m > SEARCH_PATTERN_LONGEST ? SearchPattern{p, m, 0, 0} : Describe(p, m);
     plan.level = level;
-    plan.memory.stage = STAGE_SAMPLING;
-    plan.memory.chunks = 0;
-    plan.memory.pairLearnt = false;
-    plan.memory.wideLearnt = false;
-    plan.memory.wideOften = false;
+    search.memory.stage = 0; // the cheapest stage
+    search.memory.chunks = 0;
+    search.memory.pairLearnt = false;
+    search.memory.wideLearnt = false;
+    search.memory.wideOften = false;
     plan.distinct = 0;
     for (int q = 0; q < m && plan.distinct <= GAP_VALUES_MOST; q++) {
         bool seen = false;
@@ -99,8 +100,9 @@ void PlanSearch(const char *pattern, int level, SearchPlan &plan)
     plan.coverBuilt = false;
 }
 
-const char *FindInChunk(const char *bytes, int length, SearchPlan &plan)
+const char *FindInChunk(const char *bytes, int length, ChunkSearch &search)
 {
+    const SearchPlan &plan = search.plan;
     const int m = plan.pattern.length;
     // The pattern still in place: its terminator where PlanSearch found it.
     assert(m > SEARCH_PATTERN_LONGEST || plan.pattern.bytes[m] == '\0');
@@ -109,15 +111,15 @@ const char *FindInChunk(const char *bytes, int length, SearchPlan &plan)
     if (m > SEARCH_PATTERN_LONGEST || m > length)
         return nullptr;
     const unsigned char *text = reinterpret_cast<const unsigned char *>(bytes);
-    const int found = plan.level >= SEARCH_LEVEL_AVX2   ? SearchAvx2(text, length, plan)
-                      : plan.level >= SEARCH_LEVEL_SSE2 ? SearchSse2(text, length, plan)
-                                                         : SearchPortable(text, length, plan);
+    const int found = plan.level >= SEARCH_LEVEL_AVX2   ? SearchAvx2(text, length, search)
+                      : plan.level >= SEARCH_LEVEL_SSE2 ? SearchSse2(text, length, search)
+                                                         : SearchPortable(text, length, search);
     return found < 0 ? nullptr : bytes + found;
 }
 
 const char *FindSubstring(const char *bytes, int length, const char *pattern, int level)
 {
-    SearchPlan plan;
-    PlanSearch(pattern, level, plan);
-    return FindInChunk(bytes, length, plan);
+    ChunkSearch search;
+    PlanSearch(pattern, level, search);
+    return FindInChunk(bytes, length, search);
 }

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../../queries/search/stages/adaptive_search.h"
 #include "../../queries/file_search.h"
 #include "../../queries/search/find_substring.h"
-#include "../../queries/search/stages/search_kernels.h"
+#include "../../queries/search/stages/stage_chain.h"
 #include "guarded_bytes.h"
 #include "literal_search.h"
 #include "search_cases.h"
@@ -77,13 +76,15 @@ std::vector<int> NextOccurrences(const std::string &data, const std::string &pat
     return next;
 }
 
+// Where each stage stands in the chain, for the tables below.
+template <typename Stage> constexpr int STAGE = SearchChain::IndexOf<Stage>();
+const int LAST_STAGE = SearchChain::COUNT - 1; // the floor
+
 // A stage's name, for the messages of a failure.
 std::string StageName(int stage)
 {
-    static const char *const names[] = {
-        "sampling", "the rarest byte", "the rare pair", "the learning pair", "the wide filter", "gap", "shift-or"};
-    static_assert(sizeof names / sizeof names[0] == STAGE_SHIFT_OR + 1, "a name for every stage");
-    return stage >= 0 && stage <= STAGE_SHIFT_OR ? names[stage] : "no stage (" + std::to_string(stage) + ")";
+    const char *name = SearchChain::Name(stage);
+    return name != nullptr ? name : "no stage (" + std::to_string(stage) + ")";
 }
 
 // The stages a chunk's search may begin in, as the chunk before leaves it: every stage for the
@@ -91,9 +92,9 @@ std::string StageName(int stage)
 std::vector<int> EntryStages(int level)
 {
     if (level == SEARCH_LEVEL_PORTABLE)
-        return {STAGE_RARE_PAIR, STAGE_SHIFT_OR};
+        return {STAGE<RarePair>, LAST_STAGE};
     std::vector<int> stages;
-    for (int stage = STAGE_SAMPLING; stage <= STAGE_SHIFT_OR; stage++)
+    for (int stage = 0; stage <= LAST_STAGE; stage++)
         stages.push_back(stage);
     return stages;
 }
@@ -103,11 +104,11 @@ std::vector<int> EntryStages(int level)
 const char *FindFromStage(const char *bytes, int length, const std::string &pattern, int level, int stage,
                           bool often)
 {
-    SearchPlan plan;
-    PlanSearch(pattern.c_str(), level, plan);
-    plan.memory.stage = stage;
-    plan.memory.wideOften = often;
-    return FindInChunk(bytes, length, plan);
+    ChunkSearch search;
+    PlanSearch(pattern.c_str(), level, search);
+    search.memory.stage = stage;
+    search.memory.wideOften = often;
+    return FindInChunk(bytes, length, search);
 }
 
 // Searches data from every offset up to through, each time for the first occurrence at or after it,
@@ -125,7 +126,7 @@ void CheckFromEveryOffset(const std::string &data, const std::string &pattern, i
     for (int stage : stages) {
         const int near = stage == stages[0] ? 0 : through - 400;
         for (bool often : {false, true}) {
-            if (often && stage != STAGE_WIDE)
+            if (often && stage != STAGE<WideFilter>)
                 continue;
             for (int from = 0; from <= through; from += from < near ? 17 : 1) {
                 const char *found =
@@ -232,8 +233,9 @@ TEST(ShiftCover, TellsApartEveryShiftThatAnyOffsetCan)
             patterns.push_back(RandomBytes(random, letters, static_cast<int>(strlen(letters)), length));
     }
     for (const std::string &pattern : patterns) {
-        SearchPlan plan;
-        PlanSearch(pattern.c_str(), SEARCH_LEVEL_PORTABLE, plan);
+        ChunkSearch search;
+        PlanSearch(pattern.c_str(), SEARCH_LEVEL_PORTABLE, search);
+        SearchPlan &plan = search.plan;
         BuildShiftCover(plan);
         const int m = static_cast<int>(pattern.size());
         std::vector<int> offsets = {plan.pattern.rarest, plan.pattern.other};
@@ -289,16 +291,16 @@ TEST_P(SearchDifferential, SameAnswerWhateverTheChunkBeforeLeft)
             const RandomTrial t = MakeTrial(random, kind, size, length, block);
             const char *bytes = guarded.Place(t.data);
             for (int stage : EntryStages(Level())) {
-                SearchPlan plan;
-                PlanSearch(t.pattern.c_str(), Level(), plan);
-                plan.memory.stage = stage;
-                plan.memory.pairLearnt = plan.memory.wideLearnt = trial % 2 == 1;
-                plan.memory.wideOften = trial % 4 >= 2;
-                for (int &offset : plan.memory.pairOffsets)
+                ChunkSearch search;
+                PlanSearch(t.pattern.c_str(), Level(), search);
+                search.memory.stage = stage;
+                search.memory.pairLearnt = search.memory.wideLearnt = trial % 2 == 1;
+                search.memory.wideOften = trial % 4 >= 2;
+                for (int &offset : search.memory.pairOffsets)
                     offset = static_cast<int>(random() % length);
-                for (int &offset : plan.memory.wideOffsets)
+                for (int &offset : search.memory.wideOffsets)
                     offset = static_cast<int>(random() % length);
-                const char *found = FindInChunk(bytes, size, plan);
+                const char *found = FindInChunk(bytes, size, search);
                 int got = found == nullptr ? -1 : static_cast<int>(found - bytes);
                 ASSERT_EQ(t.expected, got) << "seed " << seed << ", begun at " << StageName(stage) << ", " << t.what;
             }
@@ -458,7 +460,7 @@ TEST_P(SearchDifferential, ShiftOrFindsTheEarliestOccurrenceAtEveryPlace)
                             data.replace(size - length, length, pattern);
                         data.replace(at, length, pattern);
                         const char *bytes = guarded.Place(data);
-                        const char *found = FindFromStage(bytes, size, pattern, Level(), STAGE_SHIFT_OR, false);
+                        const char *found = FindFromStage(bytes, size, pattern, Level(), LAST_STAGE, false);
                         ASSERT_EQ(at, found == nullptr ? -1 : static_cast<int>(found - bytes))
                             << "pattern \"" << Printable(pattern) << "\" at " << at << " in \"" << Printable(letters)
                             << "\"" << (another ? ", another at the end" : "");
@@ -565,33 +567,33 @@ struct StageCase {
 };
 
 const StageCase STAGE_CASES[] = {
-    {"text, a long spread text", search_cases::Spread("Installation finished"), STAGE_SAMPLING, STAGE_RARE_PAIR,
-     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE_SAMPLING},
+    {"text, a long spread text", search_cases::Spread("Installation finished"), STAGE<Sampling>, STAGE<RarePair>,
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE<Sampling>},
     // The text's capital is its rarest byte, and text of small letters never holds it.
-    {"text, a short spread text with a capital", search_cases::Spread("Ready"), STAGE_RARE_BYTE, STAGE_RARE_PAIR,
-     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE_RARE_BYTE},
-    {"text, a short spread text of small letters", search_cases::Spread("ready"), STAGE_RARE_PAIR, STAGE_RARE_PAIR,
-     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE_RARE_PAIR},
-    {"a b a b, a text with a b missing", search_cases::Spread("abaaababab"), STAGE_LEARNING_PAIR, STAGE_SHIFT_OR,
+    {"text, a short spread text with a capital", search_cases::Spread("Ready"), STAGE<RareByte>, STAGE<RarePair>,
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE<RareByte>},
+    {"text, a short spread text of small letters", search_cases::Spread("ready"), STAGE<RarePair>, STAGE<RarePair>,
+     [](std::mt19937 &random) { return TextChunk(random, CHUNK); }, STAGE<RarePair>},
+    {"a b a b, a text with a b missing", search_cases::Spread("abaaababab"), STAGE<LearningPair>, LAST_STAGE,
      [](std::mt19937 &) {
          std::string chunk;
          while (static_cast<int>(chunk.size()) < CHUNK)
              chunk += "a b ";
          return chunk;
      },
-     STAGE_RARE_PAIR},
-    {"random a, b and space", search_cases::Spread("abbab"), STAGE_WIDE, STAGE_SHIFT_OR,
-     [](std::mt19937 &random) { return RandomBytes(random, "ab ", 3, CHUNK); }, STAGE_RARE_PAIR},
-    {"runs of a broken by b", search_cases::Spread(std::string(31, 'a')), STAGE_GAP, STAGE_SHIFT_OR,
+     STAGE<RarePair>},
+    {"random a, b and space", search_cases::Spread("abbab"), STAGE<WideFilter>, LAST_STAGE,
+     [](std::mt19937 &random) { return RandomBytes(random, "ab ", 3, CHUNK); }, STAGE<RarePair>},
+    {"runs of a broken by b", search_cases::Spread(std::string(31, 'a')), STAGE<Gap>, LAST_STAGE,
      [](std::mt19937 &random) {
          std::string chunk;
          while (static_cast<int>(chunk.size()) < CHUNK)
              chunk += search_cases::Spread(std::string(1 + random() % 30, 'a')) + " b ";
          return chunk.substr(0, CHUNK);
      },
-     STAGE_SAMPLING},
+     STAGE<Sampling>},
     {"a b c d, a letter changed in every 30 bytes", search_cases::Spread("abcdabcdabcdabcdabcdabcdabcdabc"),
-     STAGE_SHIFT_OR, STAGE_SHIFT_OR,
+     LAST_STAGE, LAST_STAGE,
      [](std::mt19937 &random) {
          std::string chunk;
          while (static_cast<int>(chunk.size()) < CHUNK)
@@ -602,7 +604,7 @@ const StageCase STAGE_CASES[] = {
          }
          return chunk.substr(0, CHUNK);
      },
-     STAGE_SAMPLING},
+     STAGE<Sampling>},
 };
 
 void PrintTo(const StageCase &c, std::ostream *out)
@@ -639,13 +641,13 @@ TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded
         {"the pattern absent", forcing},
     };
     GuardedBytes guarded(SEARCH_BUFFER_SIZE);
-    SearchPlan plan;
-    PlanSearch(c.pattern.c_str(), Level(), plan);
+    ChunkSearch call;
+    PlanSearch(c.pattern.c_str(), Level(), call);
     std::string file;
     const bool tracked = vector_state::UpperHalvesTracked();
     auto search = [&](const std::string &content, const std::string &what) {
         const char *bytes = guarded.Place(content);
-        const char *found = FindInChunk(bytes, static_cast<int>(content.size()), plan);
+        const char *found = FindInChunk(bytes, static_cast<int>(content.size()), call);
         EXPECT_FALSE(tracked && vector_state::UpperHalvesInUse())
             << what << ": the search left the upper halves of the YMM registers in use";
         ASSERT_EQ(LiteralFirstInChunk((content + '\0').c_str(), static_cast<int>(content.size()), c.pattern.c_str()),
@@ -655,14 +657,14 @@ TEST_P(ChunkAfterChunk, AnswersAsTheLiteralSearchFromTheStageTheChunkBeforeEnded
     };
     for (const auto &chunk : chunks) {
         search(forcing, "the forcing chunk");
-        ASSERT_EQ(StageName(stage), StageName(plan.memory.stage)) << "the stage the forcing chunk ends in";
+        ASSERT_EQ(StageName(stage), StageName(call.memory.stage)) << "the stage the forcing chunk ends in";
         search(chunk.content, chunk.what);
     }
-    while (plan.memory.chunks != 0)
+    while (call.memory.chunks != 0)
         search(text, "text, until the cheaper stages are tried again");
     search(text, "text, tried from the cheapest stage");
-    const int textStage = Level() == SEARCH_LEVEL_PORTABLE ? STAGE_RARE_PAIR : c.text;
-    EXPECT_EQ(StageName(textStage), StageName(plan.memory.stage))
+    const int textStage = Level() == SEARCH_LEVEL_PORTABLE ? STAGE<RarePair> : c.text;
+    EXPECT_EQ(StageName(textStage), StageName(call.memory.stage))
         << "the stage text ends in, once the cheaper stages are tried again";
 
     TempFolder folder;

@@ -1,14 +1,15 @@
 // The AVX2 search kernel (cmake/cpu_floor.cmake builds it with AVX2); it runs only where
-// BestSearchLevel() allows it. The stages are those of adaptive_search.h over thirty-two starts a
-// compare, from AVX2's primitives (vector_avx2.h); its 32-bit code keeps 64-bit words in SSE2
-// registers, as the SSE2 kernel's does (words_sse2.h); this file holds the kernel's own choices.
-// Every helper has internal linkage, so none can stand in for a function of the same name built
-// for the i686 floor or for SSE2.
+// BestSearchLevel() allows it. The stages are those of the chain (stage_chain.h) over thirty-two
+// starts a compare, from AVX2's primitives (vector_avx2.h); its 32-bit code keeps 64-bit words in
+// SSE2 registers, as the SSE2 kernel's does (words_sse2.h); this file holds the kernel's own
+// choices. Every helper has internal linkage, so none can stand in for a function of the same name
+// built for the i686 floor or for SSE2.
 #include <immintrin.h>
 
-#include "../stages/adaptive_search.h"
+#include "../stages/stage_chain.h"
 #include "../stages/striped_shift_or_avx2.h"
 #include "../primitives/vector_avx2.h"
+#include "search_kernels.h"
 #include "words_sse2.h"
 
 namespace {
@@ -35,27 +36,23 @@ __attribute__((noinline)) int NextSpreadQuad(const unsigned char *text, int s, i
 
 // The AVX2 kernel: its primitives, and how it runs the stages.
 struct Avx2Lanes : Avx2Vector {
+    static const bool VECTOR = true;
     static const int BLOCK_BYTES = 64; // starts tested before any survivor is looked for
     static const bool COMPARES_LONE = true;
     static int NextSpread(const unsigned char *text, int s, int stop, int step)
     {
         return NextSpreadQuad(text, s, stop, step);
     }
-    // Whether the floor takes four bytes a lookup for this pattern (its table built here, if not yet).
-    static bool QuickFloor(SearchPlan &plan) { return ReadyStripedSteps(plan); }
     // The floor, four stripes at once; the 64-bit words' shift-or takes what the stripes leave.
-    static int ShiftOr(const unsigned char *text, int start, int length, SearchPlan &plan)
-    {
-        return StripedShiftOr(text, start, length, plan, ShiftOrSse2);
-    }
+    typedef StripedFloor<ShiftOrInSse2> Floor;
     typedef RecentBits<sizeof(void *)> Recent;
 };
 
 } // namespace
 
-int SearchAvx2(const unsigned char *text, int length, SearchPlan &plan)
+int SearchAvx2(const unsigned char *text, int length, ChunkSearch &search)
 {
-    const int found = AdaptiveSearch<Avx2Lanes>(text, length, plan);
+    const int found = SearchChain::Run<Avx2Lanes>(text, length, search);
     // The compiler clears the registers' upper halves before the returns and calls it sees, not
     // before a jump into a function without vectors, which then returns with them in use. Cleared
     // here, where the kernel hands back to code without VEX instructions (the host's too, which

@@ -10,7 +10,8 @@
 #include <emmintrin.h>
 #include <stdint.h>
 
-#include "../stages/adaptive_search.h"
+#include "../stages/gap.h"
+#include "../stages/sampling.h"
 #include "../stages/shift_or.h"
 #include "../primitives/vector_sse2.h"
 
@@ -18,10 +19,11 @@ namespace {
 
 // ShiftOrInRegister's steps (shift_or.h says how they work), in 32-bit code in the 64-bit lane of
 // an SSE2 register, where a 64-bit state in general registers would take pairs of instructions for
-// every shift; in 64-bit code in a general register, quicker there.
-int ShiftOrSse2(const unsigned char *text, int start, int length, SearchPlan &plan)
+// every shift; in 64-bit code in a general register, quicker there. The masks must be built. Out
+// of line: the floors call it from several places, each once a search at most.
+__attribute__((noinline)) int ShiftOrSse2(const unsigned char *text, int start, int length, const SearchPlan &plan)
 {
-    ReadyShiftOrMasks(plan);
+    assert(plan.masksBuilt);
     const uint64_t *masks = plan.masks;
     const int m = plan.pattern.length;
     if (sizeof(void *) == 8)
@@ -50,6 +52,15 @@ int ShiftOrSse2(const unsigned char *text, int start, int length, SearchPlan &pl
     }
     return -1;
 }
+
+// The vector kernels' floor in one register, for what their stripes leave.
+struct ShiftOrInSse2 {
+    static void Ready(SearchPlan &plan) { ReadyShiftOrMasks(plan); }
+    static int Search(const unsigned char *text, int start, int length, const SearchPlan &plan)
+    {
+        return ShiftOrSse2(text, start, length, plan);
+    }
+};
 
 // passes[b] is 1 where a sample whose spaces are the set bits of b passes SpreadSampleTest: spaces
 // at every odd byte, or at every even one.

@@ -1,6 +1,7 @@
-// The plan of one call's search: the pattern as the filters see it, what the search of one chunk
-// leaves to the next, and the tables the stages read. The ground floor of the search: everything
-// else takes these types from here, and this header includes nothing of the search.
+// The plan of one call's search: the pattern as the filters see it and the tables the stages read,
+// built before a stage first scans and only read while it does; and apart from it, what the search
+// of one chunk leaves to the next. The ground floor of the search: everything else takes these
+// types from here, and this header includes nothing of the search.
 #ifndef QZSETUP_SEARCH_PLAN_H
 #define QZSETUP_SEARCH_PLAN_H
 
@@ -52,21 +53,20 @@ const int GAP_VALUES_MOST = 3;
 // GAP_PERIOD_LONGEST bytes.
 const int GAP_PERIOD_LONGEST = 16;
 
-// One call's search: the pattern, the kernel, what it has learnt, and the tables the later stages
-// build the first time they run. It lives in the caller's frame for one call; nothing of it
-// survives the call.
+// One call's plan: the pattern, the kernel, and the tables the stages read. The chain builds a
+// stage's tables (each stage's Ready step) before the stage first scans; the scans only read them.
 struct SearchPlan {
     SearchPattern pattern;
     int level;
-    SearchMemory memory;
     // How many byte values the pattern holds, up to GAP_VALUES_MOST + 1 (which stands for more),
     // and the first of them.
     int distinct;
     unsigned char values[GAP_VALUES_MOST];
-    // The pattern's shortest period p (byte q + p is byte q wherever both lie in it), where it is at
-    // most GAP_PERIOD_LONGEST; else 0.
+    // The pattern's shortest period p (byte q + p is byte q wherever both lie in it), where it is
+    // at most GAP_PERIOD_LONGEST; else 0.
     int period;
     bool spread; // a space at every odd offset, as in every spread text
+    // Which tables below are built, each once, by the Ready step of a stage that reads it.
     bool masksBuilt;
     bool piecesBuilt;
     bool codeStepsBuilt;
@@ -96,6 +96,13 @@ struct SearchPlan {
     unsigned highNibbles;
     int codeStepBytes;
     uint64_t codeSteps[SEARCH_CODES_MOST * SEARCH_CODES_MOST];
+};
+
+// One call's search: its plan, and what each chunk leaves to the next. It lives in the caller's
+// frame for one call; nothing of it survives the call.
+struct ChunkSearch {
+    SearchPlan plan;
+    SearchMemory memory;
 };
 
 #endif

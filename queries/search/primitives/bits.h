@@ -1,7 +1,7 @@
 // The bit helpers of the search: the lowest and highest set bit of a word, an unaligned load of
 // four bytes, and the byte masks the filters and the tables are built from. Scalar code alone, and
 // internal linkage, so that a kernel that includes it keeps its own copy, built with its own
-// instructions (search_kernels.h says why).
+// instructions (stages/stage.h says why).
 #ifndef QZSETUP_BITS_H
 #define QZSETUP_BITS_H
 

@@ -1,10 +1,11 @@
 // Shift-or, the floor every kernel ends in: bit-parallel, it never gives up, and it reads each byte
-// once. Its masks are built once a call, the first time a chunk needs them; its steps take four
-// bytes at a time. The steps in general registers are here, over masks or, for a 64-bit state in
-// 32-bit code, over codes of pairs of bytes; the vector kernels' 32-bit code keeps its 64-bit
-// state in a vector register instead (words_sse2.h), with the steps over masks.
-// Everything but the masks' builder has internal linkage, so each kernel keeps its own copy, built
-// with its own instructions.
+// once. Its masks are built once a call, by the Ready step of the first stage that needs them; its
+// steps take four bytes at a time. The steps in general registers are here, over masks or, for a
+// 64-bit state in 32-bit code, over codes of pairs of bytes, and the portable kernel's floor made
+// of them (NarrowFloor); the vector kernels' 32-bit code keeps its 64-bit state in a vector
+// register instead (words_sse2.h), with the steps over masks.
+// Everything but the tables' builders has internal linkage, so each kernel keeps its own copy,
+// built with its own instructions.
 #ifndef QZSETUP_SHIFT_OR_H
 #define QZSETUP_SHIFT_OR_H
 
@@ -25,7 +26,7 @@ const int CODE_STEP_BYTES_MOST = 4;
 // over two, with the pattern's first byte at bit firstBit of each step and every bit below it
 // clear, and the masks first where they are not yet built: for the AVX2 kernel's floor
 // (striped_shift_or_avx2.h, at bit 0, four bytes where it can) and the portable one's in 32-bit
-// code (ShiftOrOverCodePairs, at the top of the state, two).
+// code (ShiftOrOverCodePairs, at CodePairsFirstBit, two).
 void BuildCodeSteps(SearchPlan &plan, int firstBit, int mostBytes);
 
 namespace {
@@ -87,6 +88,13 @@ inline int ShiftOrInRegister(const unsigned char *text, int start, int length, c
     return -1;
 }
 
+// Where shift-or over code pairs keeps the pattern's first byte: after two moves of a step, its last
+// byte lands in the top four bits.
+inline int CodePairsFirstBit(int m)
+{
+    return 64 - 4 - m + 1;
+}
+
 // Shift-or over codes in 32-bit code, for a pattern too long for a 32-bit state. The 64-bit state
 // lives in two 32-bit halves, low and high, and moves two bytes at a time: one lookup in the table
 // of code pairs gives both bytes' masks, already shifted apart, where two masks of their own would
@@ -105,15 +113,13 @@ inline int ShiftOrInRegister(const unsigned char *text, int start, int length, c
 //       if any of the top four bits of high is clear: an occurrence ended; return the earliest
 //   for each byte left: the 64-bit state moves one byte, with masks[byte] << firstBit; its bit
 //   firstBit + m - 1 (60) clear: it ended there
-inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length, SearchPlan &plan)
+inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length, const SearchPlan &plan)
 {
     assert(0 <= start && start <= length);
     const int m = plan.pattern.length;
-    const int firstBit = 64 - 4 - m + 1;
+    const int firstBit = CodePairsFirstBit(m);
     assert(firstBit >= 0);
-    if (!plan.codeStepsBuilt)
-        BuildCodeSteps(plan, firstBit, 2);
-    assert(plan.codeStepBytes == 2);
+    assert(plan.codeStepsBuilt && plan.codeStepBytes == 2);
     const SearchPlan &tables = plan;
     // Each first byte's row of the table, so that no multiply, nor the count of codes, takes a
     // register in the loop: 32-bit code has too few for the state, the bytes and the tables.
@@ -152,15 +158,28 @@ inline int ShiftOrOverCodePairs(const unsigned char *text, int start, int length
 
 // Shift-or in the narrowest general register the state fits: 32 bits for a pattern of up to 29
 // bytes; 64 bits for a longer one, in two halves over codes in 32-bit code. Four bytes a step.
-inline int ShiftOrInNarrowest(const unsigned char *text, int start, int length, SearchPlan &plan)
+inline int ShiftOrInNarrowest(const unsigned char *text, int start, int length, const SearchPlan &plan)
 {
-    ReadyShiftOrMasks(plan);
     if (plan.pattern.length + 3 <= 32)
         return ShiftOrInRegister<uint32_t>(text, start, length, plan);
     if (sizeof(void *) == 4)
         return ShiftOrOverCodePairs(text, start, length, plan);
     return ShiftOrInRegister<uint64_t>(text, start, length, plan);
 }
+
+// The portable kernel's floor: its tables, readied before it first runs, and its search.
+struct NarrowFloor {
+    static void Ready(SearchPlan &plan)
+    {
+        ReadyShiftOrMasks(plan);
+        if (sizeof(void *) == 4 && plan.pattern.length + 3 > 32 && !plan.codeStepsBuilt)
+            BuildCodeSteps(plan, CodePairsFirstBit(plan.pattern.length), 2);
+    }
+    static int Search(const unsigned char *text, int start, int length, const SearchPlan &plan)
+    {
+        return ShiftOrInNarrowest(text, start, length, plan);
+    }
+};
 
 } // namespace
 

@@ -1,13 +1,13 @@
-// Shift-or over four stripes of the bytes at once, one to each 64-bit lane of an AVX2 register:
-// the AVX2 kernel's floor, included by find_substring_avx2.cpp alone. Its steps take two bytes at
-// a time per stripe from a table of byte pairs; a table over every pair of byte values would hold
-// 64 K entries and leave the cache on random bytes, so each byte is first turned into its code
-// (SearchPlan::codes: its place among the pattern's byte values, 0 for any other) and the table
-// holds the pairs of codes alone, at most SEARCH_CODES_MOST squared entries. Where the pattern has
-// at most six byte values, every run of four codes has room in the table too, and a step takes one
-// lookup a stripe rather than two.
-// No step of three bytes a lookup: the loop is bound by its instructions more than by its loads
-// (docs/tuning.md): make microbench WORKLOAD=near-copies-2 LENGTH=19 SEED=92.
+// Shift-or over four stripes of the bytes at once, one to each 64-bit lane of an AVX2 register: the
+// AVX2 kernel's floor (StripedFloor), included by find_substring_avx2.cpp alone. Its steps take two
+// bytes at a time per stripe from a table of byte pairs; a table over every pair of byte values
+// would hold 64 K entries and leave the cache on random bytes, so each byte is first turned into
+// its code (SearchPlan::codes: its place among the pattern's byte values, 0 for any other) and the
+// table holds the pairs of codes alone, at most SEARCH_CODES_MOST squared entries. Where the
+// pattern has at most six byte values, every run of four codes has room in the table too, and a
+// step takes one lookup a stripe rather than two. No step of three bytes a lookup: the loop is
+// bound by its instructions more than by its loads (docs/tuning.md): make microbench
+// WORKLOAD=near-copies-2 LENGTH=19 SEED=92.
 //
 //   split the starts into four stripes, each read from the pattern's length less one byte before
 //     its first end, so that each finds every occurrence ending in it
@@ -75,15 +75,6 @@ struct ByteCoder {
     }
 };
 
-// Builds the floor's table of steps the first time (the pattern's first byte at bit 0, four bytes
-// an entry where the table has room): whether an entry then covers a whole step of a stripe.
-inline bool ReadyStripedSteps(SearchPlan &plan)
-{
-    if (!plan.codeStepsBuilt)
-        BuildCodeSteps(plan, 0, CODE_STEP_BYTES_MOST);
-    return plan.codeStepBytes == STRIPE_STEP;
-}
-
 // The table entries of four stripes at one index, one to a lane.
 inline __m256i CodeStep(const uint64_t *codeSteps, const uint16_t (*indices)[STRIPE_CODED / 2], int at)
 {
@@ -92,9 +83,10 @@ inline __m256i CodeStep(const uint64_t *codeSteps, const uint16_t (*indices)[STR
     return JoinHalves(low, high);
 }
 
-// Shift-or over text[from, length), as ShiftOr: the start of the first occurrence that begins at
-// from or later, or -1. The tables are built here the first time.
-template <typename Tail> int StripedShiftOr(const unsigned char *text, int from, int length, SearchPlan &plan, Tail tail)
+// Shift-or over text[from, length): the start of the first occurrence that begins at from or
+// later, or -1. The table of steps must be built.
+template <typename Tail>
+int StripedShiftOr(const unsigned char *text, int from, int length, const SearchPlan &plan, Tail tail)
 {
     assert(0 <= from && from <= length);
     const int m = plan.pattern.length;
@@ -102,7 +94,7 @@ template <typename Tail> int StripedShiftOr(const unsigned char *text, int from,
                       (STRIPE_CODED / STRIPE_STEP) * (STRIPE_CODED / STRIPE_STEP);
     if (steps < STRIPE_STEPS_FEWEST)
         return tail(text, from, length, plan);
-    const bool quads = ReadyStripedSteps(plan);
+    const bool quads = plan.codeStepBytes == STRIPE_STEP;
     const int lookups = quads ? 1 : 2; // a step's, for each stripe
     const int span = steps * STRIPE_STEP; // the bytes each stripe reads
     const int advance = span - (m - 1);   // from one stripe's first byte to the next's
@@ -150,6 +142,30 @@ template <typename Tail> int StripedShiftOr(const unsigned char *text, int from,
     }
     return tail(text, from + (STRIPES - 1) * advance + span - (m - 1), length, plan);
 }
+
+// The floor as the AVX2 kernel runs it, with Tail (a floor in one register) for what the stripes
+// leave.
+template <typename Tail> struct StripedFloor {
+    // The table of steps (the pattern's first byte at bit 0, four bytes an entry where the table
+    // has room), and the tail's tables.
+    static void Ready(SearchPlan &plan)
+    {
+        Tail::Ready(plan);
+        if (!plan.codeStepsBuilt)
+            BuildCodeSteps(plan, 0, CODE_STEP_BYTES_MOST);
+    }
+    // Whether for this pattern it takes four bytes a lookup, and so outruns the wide filter
+    // wherever that filter's survivors come at all often.
+    static bool Quick(const SearchPlan &plan)
+    {
+        assert(plan.codeStepsBuilt);
+        return plan.codeStepBytes == STRIPE_STEP;
+    }
+    static int Search(const unsigned char *text, int from, int length, const SearchPlan &plan)
+    {
+        return StripedShiftOr(text, from, length, plan, Tail::Search);
+    }
+};
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // Shift-or over two stripes of the bytes at once, one to each 64-bit lane of an SSE2 register: the
-// SSE2 kernel's floor, included by find_substring_sse2.cpp. SSE2 has no byte shuffle to turn bytes
-// into codes, so its steps take the masks of single bytes (SearchPlan::masks), four a stripe a
-// step, as ShiftOrInRegister does for one; two stripes share the shifts, the ors and the test.
+// SSE2 kernel's floor (TwoStripeFloor), included by find_substring_sse2.cpp. SSE2 has no byte
+// shuffle to turn bytes into codes, so its steps take the masks of single bytes
+// (SearchPlan::masks), four a stripe a step, as ShiftOrInRegister does for one; two stripes share
+// the shifts, the ors and the test.
 //
 //   split the starts into two stripes, the second read from the pattern's length less one byte
 //     before its first end, so that each finds every occurrence ending in it
@@ -17,7 +18,7 @@
 #include <emmintrin.h>
 #include <stdint.h>
 
-#include "search_kernels.h"
+#include "../primitives/bits.h"
 #include "shift_or.h"
 #include "../primitives/vector_sse2.h"
 
@@ -43,17 +44,17 @@ inline __m128i MasksOf(const uint64_t *masks, unsigned char a, unsigned char b)
     return LoadHalves(&masks[a], &masks[b]);
 }
 
-// Shift-or over text[from, length), as ShiftOr: the start of the first occurrence that begins at
-// from or later, or -1. The masks are built here the first time.
+// Shift-or over text[from, length): the start of the first occurrence that begins at from or
+// later, or -1. The masks must be built.
 template <typename Tail>
-int TwoStripeShiftOr(const unsigned char *text, int from, int length, SearchPlan &plan, Tail tail)
+int TwoStripeShiftOr(const unsigned char *text, int from, int length, const SearchPlan &plan, Tail tail)
 {
     assert(0 <= from && from <= length);
+    assert(plan.masksBuilt);
     const int m = plan.pattern.length;
     const int steps = (length - from + (m - 1)) / (2 * SSE2_STRIPE_STEP);
     if (steps < SSE2_STRIPE_STEPS_FEWEST)
         return tail(text, from, length, plan);
-    ReadyShiftOrMasks(plan);
     const int span = steps * SSE2_STRIPE_STEP; // the bytes each stripe reads
     const int advance = span - (m - 1);        // from the first stripe's first byte to the second's
     const unsigned char *first = text + from;
@@ -80,6 +81,19 @@ int TwoStripeShiftOr(const unsigned char *text, int from, int length, SearchPlan
     }
     return tail(text, from + advance + span - (m - 1), length, plan);
 }
+
+// The floor as the SSE2 kernel runs it, with Tail (a floor in one register) for what the stripes
+// leave.
+template <typename Tail> struct TwoStripeFloor {
+    static void Ready(SearchPlan &plan) { Tail::Ready(plan); }
+    // The SSE2 wide filter, eight offsets in sixteen-byte vectors, costs nearly what this floor
+    // does: the floor outruns it wherever survivors come at all often, for every pattern.
+    static bool Quick(const SearchPlan &) { return true; }
+    static int Search(const unsigned char *text, int from, int length, const SearchPlan &plan)
+    {
+        return TwoStripeShiftOr(text, from, length, plan, Tail::Search);
+    }
+};
 
 } // namespace
 

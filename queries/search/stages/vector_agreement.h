@@ -1,14 +1,15 @@
 // Survivors of the vector kernels' filters compared in full a vector at a time, rather than a byte
 // at a time: on data that agrees with the pattern far into it (near-copies of it, runs of its own
 // bytes), a survivor that fails late then costs a few compares, not a loop of tens of bytes with a
-// branch each. Written over the kernel's Lanes, as adaptive_search.h is.
+// branch each. Written over the kernel's Lanes, as the stages are.
 #ifndef QZSETUP_VECTOR_AGREEMENT_H
 #define QZSETUP_VECTOR_AGREEMENT_H
 
 #include <assert.h>
 #include <stdint.h>
 
-#include "search_kernels.h"
+#include "../primitives/bits.h"
+#include "stage.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ template <typename Lanes> struct PatternVectors {
     }
     // The bytes from a start that a compare reads.
     int Reach() const { return count * Lanes::VECTOR_BYTES; }
-    // Agreement (search_kernels.h) of the bytes at at, of which Reach() must be readable.
+    // Agreement (stage.h) of the bytes at at, of which Reach() must be readable.
     __attribute__((noinline)) int Agreement(const unsigned char *at) const
     {
         assert(Readable(at));

@@ -5,6 +5,7 @@
 #define QZSETUP_LEARNING_PAIR_H
 
 #include "filtered_scan.h"
+#include "stage.h"
 
 namespace {
 

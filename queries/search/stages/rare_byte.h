@@ -4,6 +4,7 @@
 #define QZSETUP_RARE_BYTE_H
 
 #include "filtered_scan.h"
+#include "stage.h"
 
 namespace {
 

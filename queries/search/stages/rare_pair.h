@@ -9,6 +9,7 @@
 
 #include "../primitives/bits.h"
 #include "filtered_scan.h"
+#include "stage.h"
 
 namespace {
 

@@ -8,8 +8,22 @@
 //   during a scan;
 // - Scan<Lanes>(text, from, length, plan, memory, handoff): the starts from..length - m, read
 //   with the plan const, and the memory the stage carries from chunk to chunk.
-// Everything here is data, or has internal linkage, so that no function built for SSE2 or AVX2 can
-// be the copy the linker keeps for code that runs on every processor.
+//
+// What a kernel's Lanes gives the stages:
+// - VECTOR, whether it is a vector kernel (the portable kernel's Lanes gives Floor alone);
+// - from its instruction set's primitives (primitives/): Vector, a vector register of VECTOR_BYTES
+//   bytes; ALL_BITS, a bit for each byte of one; Load (unaligned), Splat (a byte in every lane),
+//   Equal (0xFF in each lane where two vectors agree), And, Or, and Bits (bit i set where lane i
+//   is 0xFF);
+// - from the kernel's own file: BLOCK_BYTES, the starts the filters test before they look for a
+//   survivor among them; COMPARES_LONE, whether the wide filter compares lone survivors on the way;
+//   NextSpread, sampling's first test for a spread text; Recent, gap's bits of its last two spans;
+// - Floor, the kernel's shift-or: Ready(plan), its tables; Search(text, from, length, plan); and,
+//   for the vector kernels, Quick(plan), whether for this pattern it outruns the wide filter on
+//   data where that filter's survivors come at all often.
+//
+// Stages, like everything here, are data or have internal linkage, so that no function built for
+// SSE2 or AVX2 can be the copy the linker keeps for code that runs on every processor.
 #ifndef QZSETUP_STAGE_H
 #define QZSETUP_STAGE_H
 

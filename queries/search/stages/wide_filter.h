@@ -11,6 +11,7 @@
 
 #include "../primitives/bits.h"
 #include "filtered_scan.h"
+#include "stage.h"
 
 // Fills plan's cover and coverCount, once a call (wide_filter.cpp, built for the i686 floor).
 void BuildShiftCover(SearchPlan &plan);

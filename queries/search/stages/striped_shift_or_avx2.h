@@ -89,6 +89,7 @@ template <typename Tail>
 int StripedShiftOr(const unsigned char *text, int from, int length, const SearchPlan &plan, Tail tail)
 {
     assert(0 <= from && from <= length);
+    assert(plan.codeStepsBuilt);
     const int m = plan.pattern.length;
     const int steps = (length - from + (STRIPES - 1) * (m - 1)) / (STRIPES * STRIPE_STEP) /
                       (STRIPE_CODED / STRIPE_STEP) * (STRIPE_CODED / STRIPE_STEP);

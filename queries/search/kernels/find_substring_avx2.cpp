@@ -6,11 +6,11 @@
 // built for the i686 floor or for SSE2.
 #include <immintrin.h>
 
+#include "../primitives/vector_avx2.h"
 #include "../stages/stage_chain.h"
 #include "../stages/striped_shift_or_avx2.h"
-#include "../primitives/vector_avx2.h"
+#include "../stages/words_sse2.h"
 #include "search_kernels.h"
-#include "words_sse2.h"
 
 namespace {
 

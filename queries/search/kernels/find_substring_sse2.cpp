@@ -3,11 +3,11 @@
 // chain (stage_chain.h) over sixteen starts a compare, from SSE2's primitives (vector_sse2.h); this
 // file holds the kernel's own choices. Every helper has internal linkage, so none can stand in for
 // a function of the same name built for the i686 floor.
+#include "../primitives/vector_sse2.h"
 #include "../stages/stage_chain.h"
 #include "../stages/striped_shift_or_sse2.h"
-#include "../primitives/vector_sse2.h"
+#include "../stages/words_sse2.h"
 #include "search_kernels.h"
-#include "words_sse2.h"
 
 namespace {
 

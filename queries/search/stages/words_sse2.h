@@ -10,9 +10,9 @@
 #include <emmintrin.h>
 #include <stdint.h>
 
-#include "../stages/gap.h"
-#include "../stages/sampling.h"
-#include "../stages/shift_or.h"
+#include "gap.h"
+#include "sampling.h"
+#include "shift_or.h"
 #include "../primitives/vector_sse2.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #            WORKLOAD=a family of bench/workloads.h or a kind of the bench's table (default
 #            near-copies), LENGTH=the spread text's length, odd, 1-61 (default 61), SEED (default 1),
 #            TEXT=a text instead of the family's, BITS=64|32 (default 64), MB (default 64), ROUNDS
-#            (default 5); e.g. make microbench KERNEL=sse2 WORKLOAD=slipping LENGTH=41 SEED=3 BITS=32
+#            (default 5), ENTRY=chain|steady|a stage, or several, comma-separated (default chain); e.g. make microbench KERNEL=sse2 WORKLOAD=slipping LENGTH=41 SEED=3 BITS=32
 #
 # Every target takes GATE_PHRASE (default: the one in cmake/gate_phrase.cmake), the phrase built
 # into the DLL and held to by the tests, QZSETUP_BUILD, the build folder (default build/), and JOBS,

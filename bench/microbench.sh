@@ -8,6 +8,10 @@
 #   SEED      the family's seed (default 1)
 #   TEXT      a text to search for instead of the family's (the table's kinds need one)
 #   BITS      64 or 32 (default 64)
+#   ENTRY     how the chunks begin, or several, comma-separated, measured in turn each round: chain,
+#             the chain's own choice (default); steady, the same without its retry of the cheaper
+#             stages; or the stage every chunk begins in: sampling, rare-byte, rare-pair,
+#             learning-pair, wide, gap or shift-or
 #   MB        megabytes of data (default 64); ROUNDS, of which the best counts (default 5)
 # e.g. make microbench KERNEL=sse2 WORKLOAD=near-copies LENGTH=61 SEED=1 BITS=32
 set -euo pipefail
@@ -28,4 +32,4 @@ fi
 build_host_program "$tree" microbench
 echo "$kernel on ${WORKLOAD:-near-copies}, length ${LENGTH:-61}, seed ${SEED:-1}"
 exec "$build/$tree/bench/microbench" "$level" "${WORKLOAD:-near-copies}" "${LENGTH:-61}" "${SEED:-1}" \
-  "${MB:-64}" "${ROUNDS:-5}" ${TEXT:+"$TEXT"}
+  "${MB:-64}" "${ROUNDS:-5}" "${ENTRY:-chain}" ${TEXT:+"$TEXT"}

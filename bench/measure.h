@@ -40,11 +40,13 @@ const int STAGE_COUNT = SearchChain::COUNT;
 
 // How the microbench steers the chain of stages, chunk by chunk, and what it saw of it: each
 // chunk begins in entry where that is a stage, else where the chain itself would begin it, with
-// or without the retry of the cheaper stages; by the stage a chunk began in and the one it ended
-// in, the chunks and the ticks of their searches alone (the last round's).
+// or without the retry of the cheaper stages; the best round's ticks of the chunks' searches
+// alone, each timed by itself, which leaves out the copy and its moods; by the stage a chunk began
+// in and the one it ended in, the chunks and the ticks of their searches (the last round's).
 struct Steering {
     int entry = -1;
     bool retry = true;
+    double best = 1e30;
     long chunks[STAGE_COUNT][STAGE_COUNT] = {};
     double ticks[STAGE_COUNT][STAGE_COUNT] = {};
     double bytes[STAGE_COUNT][STAGE_COUNT] = {};
@@ -79,6 +81,7 @@ inline bool Pass(const std::string &data, const char *spread, int level, double 
         Steering fresh;
         fresh.entry = steering->entry;
         fresh.retry = steering->retry;
+        fresh.best = steering->best;
         *steering = fresh;
     }
     static char block[SEARCH_BUFFER_SIZE];
@@ -99,6 +102,14 @@ inline bool Pass(const std::string &data, const char *spread, int level, double 
     }
     ticks = static_cast<double>(Ticks() - first);
     seconds = Now() - start;
+    if (steering != nullptr) {
+        double searched = 0;
+        for (int begun = 0; begun < STAGE_COUNT; begun++) {
+            for (int ended = 0; ended < STAGE_COUNT; ended++)
+                searched += steering->ticks[begun][ended];
+        }
+        steering->best = searched < steering->best ? searched : steering->best;
+    }
     return found;
 }
 

@@ -9,9 +9,10 @@
 // where every chunk begins. TEXT, where given, replaces the text the family makes (the table's
 // kinds need one). Prints the read's rate; for each entry the search's rate in GB/s (10^9 bytes a
 // second), its ratio to the read, and the search alone (the time beyond the read) in GB/s and in
-// time-stamp counter ticks a byte, then the last round's chunks by the stage each began and ended
-// in, with the ticks a byte of their searches. Exits with 2 on a bad argument or where the search
-// finds the text, which the data never holds.
+// time-stamp counter ticks a byte, the same timed around each chunk's search alone (the best
+// round's, with no copy in it: finer for a fast search), then the last round's chunks by the stage
+// each began and ended in, with the ticks a byte of their searches. Exits with 2 on a bad argument
+// or where the search finds the text, which the data never holds.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
                read.seconds / search.seconds);
         printf("search alone  %6.2f GB/s  %.2f ticks a byte\n", alone > 0 ? bytes / alone / 1e9 : 0.0,
                (search.ticks - read.ticks) / bytes);
+        printf("each chunk's search timed alone: %.3f ticks a byte\n", steering.best / bytes);
         printf("chunks by the stage they began in and the one they ended in:\n");
         for (int begun = 0; begun < measure::STAGE_COUNT; begun++) {
             for (int ended = 0; ended < measure::STAGE_COUNT; ended++) {

@@ -69,6 +69,8 @@ void PlanSearch(const char *pattern, int level, ChunkSearch &search)
     plan.level = level;
     search.memory.stage = 0; // the cheapest stage
     search.memory.chunks = 0;
+    search.memory.doublings = 0;
+    search.memory.tried = -1;
     search.memory.pairLearnt = false;
     search.memory.wideLearnt = false;
     search.memory.wideOften = false;

@@ -677,6 +677,48 @@ INSTANTIATE_TEST_SUITE_P(Kernels, ChunkAfterChunk,
                          EachSearchLevelWith(std::vector<StageCase>(std::begin(STAGE_CASES), std::end(STAGE_CASES))),
                          SearchLevelRowName());
 
+// One plan over chunks of near-copies of a spread pattern of a and b, each of which ends in shift-or
+// wherever it begins, then over text, where the search ends in a cheaper stage. A try of the cheaper
+// stages that ends where the chunks before it did found nothing: the wait to the next doubles, up
+// to SEARCH_RETRY_CHUNKS_MOST. The first try on text finds it cheaper, and the wait is
+// SEARCH_RETRY_CHUNKS again. A try shows as the count of chunks since the last one starting over.
+TEST_P(SearchDifferential, TriesTheCheaperStagesLessOftenWhileTheyFindNothing)
+{
+    const int R = SEARCH_RETRY_CHUNKS, MOST = SEARCH_RETRY_CHUNKS_MOST;
+    static_assert(4 * SEARCH_RETRY_CHUNKS == SEARCH_RETRY_CHUNKS_MOST, "two doublings reach the longest wait");
+    const int expected[] = {R, 2 * R, MOST, MOST, MOST, R, 2 * R};
+    const int onText = 4; // the tries on near-copies; the chunks after the fourth are text
+    std::mt19937 random(61);
+    const std::string pattern = "a b b a b a a b b b a b a b b a a b a b b b a a b a b a b b a";
+    std::string nearCopies;
+    while (static_cast<int>(nearCopies.size()) < SEARCH_CHUNK_SIZE) {
+        std::string copy = pattern;
+        char &changed = copy[2 * (random() % (pattern.size() / 2 + 1))];
+        changed = changed == 'a' ? 'b' : 'a';
+        nearCopies += copy + ' ';
+    }
+    nearCopies.resize(SEARCH_CHUNK_SIZE);
+    const std::string text = TextChunk(random, SEARCH_CHUNK_SIZE);
+    ChunkSearch call;
+    PlanSearch(pattern.c_str(), Level(), call);
+    std::vector<int> waits; // from the call's start to the first try, then from each try to the next
+    int lastTry = 0;
+    for (int chunk = 1; static_cast<int>(waits.size()) < CountOf(expected); chunk++) {
+        const bool near = static_cast<int>(waits.size()) < onText;
+        const std::string &content = near ? nearCopies : text;
+        ASSERT_EQ(nullptr, FindInChunk(content.data(), SEARCH_CHUNK_SIZE, call)) << "chunk " << chunk;
+        if (near)
+            ASSERT_EQ(StageName(LAST_STAGE), StageName(call.memory.stage)) << "near-copies, chunk " << chunk;
+        if (call.memory.chunks == 0) {
+            waits.push_back(chunk - lastTry);
+            lastTry = chunk;
+        }
+    }
+    for (int i = 0; i < CountOf(expected); i++)
+        EXPECT_EQ(expected[i], waits[i]) << "the chunks before try " << i + 1
+                                         << (i < onText ? ", on near-copies" : ", on text");
+}
+
 // Several chunks of small-alphabet data, with the pattern sometimes planted near a boundary.
 TEST_P(SearchDifferential, WholeFilesAnswerAsTheLiteralScan)
 {

@@ -37,6 +37,8 @@ const int SEARCH_CODES_MOST = SEARCH_PATTERN_LONGEST + 1;
 struct SearchMemory {
     int stage;
     int chunks; // chunks searched since the cheaper stages were last tried
+    int doublings; // of the wait from one try of the cheaper stages to the next, since the first
+    int tried;     // the stage the chunks before the last try ended in, until the chunk after it; else -1
     int pairOffsets[PAIR_FILTER_OFFSETS];
     int wideOffsets[WIDE_FILTER_OFFSETS];
     bool pairLearnt;

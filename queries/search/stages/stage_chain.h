@@ -6,9 +6,10 @@
 // Each stage searches the starts in order from where the one before stopped, and stops itself
 // once its work outruns its budget, which grows with the bytes it has scanned: so every stage is
 // linear in what it scans, and the chain of them is linear in the chunk. The stage a chunk ended in
-// is where the next chunk of the call begins, and every SEARCH_RETRY_CHUNKS chunks the search
-// begins at the cheapest again, in case the data changed. Why the work outside the budgets is
-// linear too:
+// is where the next chunk of the call begins, and now and then the search begins at the cheapest
+// again, in case the data changed: after SEARCH_RETRY_CHUNKS chunks, and after twice as many each
+// time a try ends where the chunks before it did, up to SEARCH_RETRY_CHUNKS_MOST. Why the work
+// outside the budgets is linear too:
 // - a filter's scan does a fixed number of compares a block of starts; where it compares survivors
 //   on the way (the wide filter's pass: in 64-bit code the lowest of each block, and its highest
 //   where it holds two, in 32-bit code the lowest of each vector), that is one or two more a
@@ -47,6 +48,9 @@
 // How often the cheaper stages are tried again, in case the data changed; docs/tuning.md has the
 // figures: make microbench WORKLOAD=slipped TEXT=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.
 const int SEARCH_RETRY_CHUNKS = 16;
+// The longest wait between tries, each try that found nothing cheaper doubling it (docs/tuning.md):
+// make microbench WORKLOAD=near-copies TEXT=abbabaabbbababbaababbbaabababba ENTRY=chain,steady.
+const int SEARCH_RETRY_CHUNKS_MOST = 64;
 
 namespace {
 
@@ -65,8 +69,18 @@ typedef StageList<Sampling, RareByte, RarePair, LearningPair, WideFilter, Gap, S
 // The stage the chunk begins in, and counts the chunk.
 inline int FirstStage(SearchMemory &memory)
 {
-    if (++memory.chunks >= SEARCH_RETRY_CHUNKS) {
+    // After a try: one that ended where the chunks before it had found nothing cheaper, and the
+    // next waits twice as long; one that ended elsewhere saw the data change.
+    if (memory.tried >= 0) {
+        const bool futile = memory.stage == memory.tried;
+        memory.doublings = !futile ? 0
+                           : (SEARCH_RETRY_CHUNKS << memory.doublings) < SEARCH_RETRY_CHUNKS_MOST ? memory.doublings + 1
+                                                                                                  : memory.doublings;
+        memory.tried = -1;
+    }
+    if (++memory.chunks >= SEARCH_RETRY_CHUNKS << memory.doublings) {
         memory.chunks = 0;
+        memory.tried = memory.stage;
         return 0;
     }
     return memory.stage;

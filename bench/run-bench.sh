@@ -111,7 +111,7 @@ columns=(workload "text (spread length)" DLL "ReadFile MB/s" shift-or)
 [[ $shipped == yes ]] && columns+=(QZSETUP)
 columns+=("${kernels[@]}")
 # Markdown rows, padded: the first columns (left of them) flush left, the figures flush right.
-widths=(8 38 4 13) left=3
+widths=(11 38 4 13) left=3
 row() {
   local line="|" i width
   for ((i = 0; i < $#; i++)); do
@@ -161,7 +161,9 @@ flags=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -xE 'sse2|xsave|avx
 
 # The rows: a workload (a kind of bench/workloads.h) and an absent text. The text file holds
 # each length the filters treat apart (1, 3, 9 and 41 bytes spread); the files of two or three byte
-# values hold a 57- or 61-byte text that agrees with them almost everywhere.
+# values hold a 57- or 61-byte text that agrees with them almost everywhere; the near-copies of the
+# random text, one letter changed in each, agree with it up to a new place each time.
+random_text=abbabaabbbababbaababbbaabababba
 workloads=(
   "text|Q"
   "text|OK"
@@ -170,18 +172,21 @@ workloads=(
   "utf16|Installation finished"
   "periodic|aaaaaaaaaaaaaaabaaaaaaaaaaaaaaa"
   "period4|abaaababababababababababababa"
-  "random3|abbabaabbbababbaababbbaabababba"
+  "random3|$random_text"
+  "near-copies|$random_text"
   "runs|aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
   "slipped|aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
 )
-made=""
+# A kind's file serves the rows of that kind that follow it; a family of the hunt makes its data
+# over the row's text, which make_workload prints (made_over), so its file serves only that text.
+made="" made_over=""
 for workload in "${workloads[@]}"; do
   kind=${workload%%|*}
   text=${workload#*|}
   file="$folder/$kind.bin"
-  if [[ $made != "$kind" ]]; then
+  if [[ $made != "$kind" || ( -n $made_over && $made_over != "$text" ) ]]; then
     [[ -n $made ]] && rm -f "$folder/$made.bin"
-    "$make_workload" "$kind" "$size" "$file"
+    made_over=$("$make_workload" "$kind" "$size" "$file" "$((2 * ${#text} - 1))" 0 "$text")
     cat "$file" >/dev/null
     made=$kind
   fi

@@ -19,6 +19,8 @@
 //             of 31 a's, in its rhythm, so that every filter of its bytes, of its pieces or of
 //             stretches made of its byte values passes at almost every start, and each start agrees
 //             with it up to the next slip, a new place each time.
+//   near-copies the hunt's family of that name (below), over the row's own text rather than one the
+//             family draws, seed 0: the compare fails at a new place in every copy
 //
 // The hunt's families, each made to defeat a stage of the search. Each makes its own text from
 // the spread length and the seed unless one is given: Letters(seed) letters drawn at random, or as

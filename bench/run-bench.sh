@@ -7,7 +7,8 @@
 # DLL takes the fastest search kernel the processor allows; a column per kernel comes from builds of
 # the DLL capped at it when compiled (bench-*/QZSETUP.dll, never shipped). The files are made in a
 # temporary folder, read once to warm the page cache, and removed afterwards; every text is absent,
-# so each search reads its whole file.
+# so each search reads its whole file. Beside each ratio the main table prints it re-based to one
+# read (rebase_read, below), which a run's own read rate does not move.
 #
 # Then the hunt for the slowest input: for each width, a host program (bench/hunt.cpp, built in the
 # host tree for x64 and in the i686 tree for 32 bits) searches the families of bench/workloads.h at
@@ -33,6 +34,9 @@ finalists="${BENCH_FINALISTS:-2}"
 hunt_seed="${BENCH_HUNT_SEED:-1}"
 # The hunt looks at each input in memory, a few MB being enough to rank them.
 hunt_mb=4
+# The read beside which the main table re-bases each ratio, in MB/s: the middle of the ReadFile
+# rates the ratio targets were set against, so that runs whose reads differ compare.
+rebase_read=12000
 
 # The kernels, slowest first, by their names in platform/win32.h, and their levels.
 kernel_lines=$(search_kernels) || exit 2
@@ -83,16 +87,28 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # alone RATE CEILING: the search's own rate in MB/s, the bytes over the time beyond the read alone,
 # which a faster or slower read leaves as it is; a dash where the noise put the rate at the ceiling.
 alone() { awk -v a="$1" -v b="$2" 'BEGIN { if (a < b) printf "%.0f", 1 / (1 / a - 1 / b); else printf "-" }'; }
+# rebased RATE CEILING: the ratio the same search would give beside a read of rebase_read, from
+# its own rate S = C r / (1 - r) (alone, above) as S / (S + rebase_read); a dash where alone has one.
+rebased() {
+  local search
+  search=$(alone "$1" "$2")
+  [[ $search == - ]] && { printf -- -; return; }
+  awk -v s="$search" -v c="$rebase_read" 'BEGIN { printf "%.2f", s / (s + c) }'
+}
 # starred RATIO FLOOR: the ratio, marked where it lies below the floor's.
 starred() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%s%s", a, (a < b ? "*" : "") }'; }
 
-# rate_cells: after measure, the floor's ratio and each DLL's, marked below the floor, added to
-# cells.
+# rate_cells [rebased]: after measure, the floor's ratio and each DLL's, marked below the floor,
+# added to cells; with rebased, each followed by its re-based ratio.
 rate_cells() {
   local floor_ratio rate
   floor_ratio=$(ratio "${figures[1]}" "${figures[0]}")
   cells+=("$floor_ratio")
-  for rate in "${figures[@]:3}"; do cells+=("$(starred "$(ratio "$rate" "${figures[0]}")" "$floor_ratio")"); done
+  if [[ ${1:-} == rebased ]]; then cells+=("$(rebased "${figures[1]}" "${figures[0]}")"); fi
+  for rate in "${figures[@]:3}"; do
+    cells+=("$(starred "$(ratio "$rate" "${figures[0]}")" "$floor_ratio")")
+    if [[ ${1:-} == rebased ]]; then cells+=("$(rebased "$rate" "${figures[0]}")"); fi
+  done
 }
 
 # measure TREE FILE TEXT DLL...: the tree's bench program over the file, into figures: the ceiling
@@ -107,9 +123,11 @@ measure() {
   fi
 }
 
-columns=(workload "text (spread length)" DLL "ReadFile MB/s" shift-or)
-[[ $shipped == yes ]] && columns+=(QZSETUP)
-columns+=("${kernels[@]}")
+# Each ratio is followed by its re-based one, headed by the read it is re-based to.
+rebase_column="@$((rebase_read / 1000)) GB/s"
+columns=(workload "text (spread length)" DLL "ReadFile MB/s" shift-or "$rebase_column")
+[[ $shipped == yes ]] && columns+=(QZSETUP "$rebase_column")
+for kernel in "${kernels[@]}"; do columns+=("$kernel" "$rebase_column"); done
 # Markdown rows, padded: the first columns (left of them) flush left, the figures flush right.
 widths=(11 38 4 13) left=3
 row() {
@@ -154,6 +172,9 @@ flags=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -xE 'sse2|xsave|avx
   echo "run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit"
   echo "files of ${size} MB; best of ${rounds} rounds; ReadFile in MB/s (10^6 bytes/s), the rest as ratios to it"
   echo "kernel columns: builds capped at that kernel; * marks a ratio below the shift-or floor of its row"
+  echo "$rebase_column: the ratio to its left re-based to a read of $rebase_read MB/s: the search alone"
+  echo "S = C r / (1 - r) (C the row's ReadFile rate, r the ratio), as S / (S + $rebase_read), so that runs whose"
+  echo "reads differ compare"
   echo
   row "${columns[@]}"
   rule
@@ -195,7 +216,7 @@ for workload in "${workloads[@]}"; do
     mapfile -t dlls < <(dlls_of "$tree")
     measure "$tree" "$file" "$text" "${dlls[@]}"
     cells=("$kind" "$shown" "${arch[$tree]}" "${figures[0]}")
-    rate_cells
+    rate_cells rebased
     row "${cells[@]}" | tee -a "$results"
   done
 done

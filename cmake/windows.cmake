@@ -69,6 +69,11 @@ foreach(level ${QZSETUP_SEARCH_LEVELS})
   target_compile_definitions(qzsetup_bench_${level} PRIVATE QZSETUP_SEARCH_LEVEL_CAP=SEARCH_LEVEL_${upper})
   set_target_properties(qzsetup_bench_${level} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/bench-${level})
 endforeach()
+# For bench/block_offsets.sh only, never shipped: the DLL whose GlobalLock says where its block
+# lands (bench/block_probe.cpp), in bin/block-probe/.
+qzsetup_dll(qzsetup_block_probe EXCLUDE_FROM_ALL bench/block_probe.cpp)
+target_compile_definitions(qzsetup_block_probe PRIVATE GlobalLock=BlockProbeGlobalLock)
+set_target_properties(qzsetup_block_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/block-probe)
 
 # The import libraries for C hosts come from the .def, so they name exactly what the DLL exports:
 # libqzsetup.dll.a for GNU ld, qzsetup.lib for MSVC's link and lld-link (on x86 its import is

@@ -11,18 +11,9 @@
 #include <vector>
 
 #include "file_search.h"
+#include "wall_clock.h"
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The seconds one pass over the file takes into buffer, or a negative number; bytes gets its size.
 double Pass(const char *path, char *buffer, long long *bytes)

@@ -20,20 +20,11 @@
 #include "floor_shift_or.h"
 #include "qzsetup.h"
 #include "search_cases.h"
+#include "wall_clock.h"
 
 namespace {
 
 char block[SEARCH_BUFFER_SIZE];
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 HANDLE Open(const char *path)
 {

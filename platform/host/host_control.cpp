@@ -17,6 +17,7 @@ thread_local DWORD failError[HOST_CALL_COUNT];
 thread_local HostCall journal[HOST_JOURNAL_SIZE];
 thread_local int journalLength;
 thread_local int searchLevelCap = SEARCH_LEVEL_COUNT - 1;
+thread_local int searchLevelAsks;
 
 std::atomic<int> openFiles{0};
 std::atomic<int> liveBlocks{0};
@@ -112,9 +113,20 @@ int HostSearchLevelCap()
     return searchLevelCap;
 }
 
+void HostCountSearchLevelAsk()
+{
+    searchLevelAsks++;
+}
+
+int HostSearchLevelAsks()
+{
+    return searchLevelAsks;
+}
+
 void HostClearJournal()
 {
     journalLength = 0;
+    searchLevelAsks = 0;
 }
 
 int HostJournalLength()

@@ -1,6 +1,6 @@
 // Test equipment for the host stand-in: make any one platform call fail, see the order in which
 // resources were acquired and released, declare the top-level windows that FindWindowA sees, and
-// cap the search kernel a thread may use.
+// cap the search kernel a thread may use and count its asks for it.
 // Product code never includes this header. Fault switches and the journal are per thread, so
 // threads that test at the same time do not see each other's faults.
 #ifndef QZSETUP_HOST_CONTROL_H
@@ -41,6 +41,9 @@ void HostClearFaults();
 // see it, but no higher than the cap. HostCapSearchLevel(SEARCH_LEVEL_COUNT - 1) lifts the cap.
 int HostProcessorSearchLevel();
 void HostCapSearchLevel(int level);
+// How often this thread asked BestSearchLevel since the journal was last cleared. Kept apart from
+// the journal: the ask acquires nothing and cannot fail.
+int HostSearchLevelAsks();
 
 // The journal of calls made on this thread since the last clear, oldest first.
 const int HOST_JOURNAL_SIZE = 256;

@@ -12,8 +12,9 @@ void HostCountFiles(int change);
 void HostCountBlocks(int change);
 void HostCountLocks(int change);
 
-// The cap HostCapSearchLevel set on this thread.
+// The cap HostCapSearchLevel set on this thread, and the count HostSearchLevelAsks reports.
 int HostSearchLevelCap();
+void HostCountSearchLevelAsk();
 
 // The handle of the topmost declared window that matches, or 0.
 intptr_t HostMatchWindow(LPCSTR className, LPCSTR title);

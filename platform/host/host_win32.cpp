@@ -279,6 +279,7 @@ int HostProcessorSearchLevel()
 
 int BestSearchLevel()
 {
+    HostCountSearchLevelAsk();
     int level = ProcessorSearchLevel();
     return level < HostSearchLevelCap() ? level : HostSearchLevelCap();
 }

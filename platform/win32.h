@@ -20,7 +20,8 @@ const int SEARCH_LEVEL_COUNT = 3;
 
 // The fastest kernel this processor and this system can run: the DLL asks the processor (CPUID)
 // and the system (whether it saves the vector registers); the stand-in asks the same processor,
-// then applies the cap a test may set. Cheap, but not free under a hypervisor: ask once a search.
+// then applies the cap a test may set. Cheap, but not free under a hypervisor: ask at most once a
+// search, and not for a small file (SEARCH_SMALL_FILE_BYTES in queries/file_search.h).
 int BestSearchLevel();
 
 #endif

@@ -24,8 +24,10 @@ int SpreadText(const char *text, char *spread)
 int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
 {
     // What the search learns on one chunk speeds the next; it lives here, so it ends with the call.
+    // It is planned after the first read, which tells whether the file is small, and its kernel
+    // stays for the call.
     ChunkSearch search;
-    PlanSearch(spread, BestSearchLevel(), search);
+    bool planned = false;
     *reason = ERROR_SUCCESS;
     for (;;) {
         DWORD read = 0;
@@ -35,6 +37,11 @@ int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason)
         }
         if (read == 0)
             return 0;
+        if (!planned) {
+            const bool small = read < static_cast<DWORD>(SEARCH_SMALL_FILE_BYTES);
+            PlanSearch(spread, small ? SEARCH_LEVEL_PORTABLE : BestSearchLevel(), search);
+            planned = true;
+        }
         // Ends the chunk's last piece at the bytes just read. The search below never reads past
         // them either, so bytes left in the buffer by a longer chunk before can never join a match.
         buffer[read] = '\0';

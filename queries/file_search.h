@@ -29,6 +29,15 @@ const int SEARCH_CHUNK_SIZE = 32768;
 const int SEARCH_BUFFER_SIZE = SEARCH_CHUNK_SIZE + 16;
 static_assert(SEARCH_CHUNK_SIZE >= SPREAD_TEXT_LONGEST, "a chunk holds the longest spread text");
 
+// A first read shorter than this is searched by the portable kernel, unasked: the ask for the best
+// kernel costs more than it saves on so few bytes. Shown by `make bench BENCH_SMALL=only` (tuning.md).
+#ifdef QZSETUP_SMALL_FILE_BYTES
+const int SEARCH_SMALL_FILE_BYTES = QZSETUP_SMALL_FILE_BYTES; // bench builds only (cmake/windows.cmake)
+#else
+const int SEARCH_SMALL_FILE_BYTES = 8192;
+#endif
+static_assert(SEARCH_SMALL_FILE_BYTES <= SEARCH_CHUNK_SIZE + 1, "a first read can reach the cut-off");
+
 // Writes text with a space after every byte but the last into spread (SPREAD_TEXT_SIZE bytes) and
 // returns the text's length.
 int SpreadText(const char *text, char *spread);
@@ -39,7 +48,8 @@ int SpreadText(const char *text, char *spread);
 int32_t SearchFileForText(const char *fileName, const char *gatePhrase, const char *spread,
                           DWORD *reason);
 
-// Reads the open file chunk by chunk into buffer and looks for the spread text in each piece.
+// Reads the open file chunk by chunk into buffer and looks for the spread text in each piece, with
+// the kernel chosen after the first read: the portable one for a small file, else BestSearchLevel's.
 // *reason: 0 at a match or at the end of the file, the system's code when a read fails.
 int32_t ScanChunks(HANDLE file, char *buffer, const char *spread, DWORD *reason);
 

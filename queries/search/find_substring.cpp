@@ -60,7 +60,8 @@ SearchPattern Describe(const unsigned char *bytes, int length)
 void PlanSearch(const char *pattern, int level, ChunkSearch &search)
 {
     SearchPlan &plan = search.plan;
-    assert(SEARCH_LEVEL_PORTABLE <= level && level <= BestSearchLevel());
+    // A known level; whether the processor runs it is the caller's one ask, not repeated here.
+    assert(SEARCH_LEVEL_PORTABLE <= level && level < SEARCH_LEVEL_COUNT);
     const unsigned char *p = reinterpret_cast<const unsigned char *>(pattern);
     int m = 0;
     while (p[m] != '\0' && m <= SEARCH_PATTERN_LONGEST)

@@ -194,6 +194,78 @@ TEST(SearchFileForText, FileNameLongerThanItsFieldIsRefused)
     EXPECT_EQ(static_cast<DWORD>(SETUP_ERROR_FIELD_TOO_LONG), reason);
 }
 
+// Which files ask for the kernel: one whose first read is shorter than SEARCH_SMALL_FILE_BYTES is
+// searched by the portable kernel without asking; a longer one asks once, whatever its chunks. The
+// text lies at the very end of each file, or all of it but its last byte, so that a search that
+// stopped short of the first read's last byte, or read past it, would answer wrongly at the edge.
+struct LevelAskCase {
+    RowName name;
+    int size; // the file's bytes
+    bool found;
+    int asks;
+};
+
+const int SMALL = SEARCH_SMALL_FILE_BYTES;
+const LevelAskCase LEVEL_ASK_CASES[] = {
+    {"one byte short of the cut-off, text at its end: no ask", SMALL - 1, true, 0},
+    {"one byte short of the cut-off, text all but its last byte: no ask", SMALL - 1, false, 0},
+    {"at the cut-off, text at its end: one ask", SMALL, true, 1},
+    {"at the cut-off, text all but its last byte: one ask", SMALL, false, 1},
+    {"one byte over the cut-off, text at its end: one ask", SMALL + 1, true, 1},
+    {"the text alone: no ask", 9, true, 0},
+    {"a whole chunk, text at its end: one ask", CHUNK, true, 1},
+    {"three chunks, text at the end of the last: one ask for them all", 2 * CHUNK + SMALL - 1, true, 1},
+    {"three chunks, text all but its last byte: one ask for them all", 2 * CHUNK + SMALL - 1, false, 1},
+};
+
+void PrintTo(const LevelAskCase &c, std::ostream *out)
+{
+    *out << c.name.text;
+}
+
+class LevelAsks : public testing::TestWithParam<LevelAskCase> {};
+
+TEST_P(LevelAsks, OnlyFromTheCutOff)
+{
+    const LevelAskCase &c = GetParam();
+    const std::string spread = "R e a d y";
+    std::string content = std::string(c.size - spread.size(), 'x') + spread;
+    if (!c.found)
+        content.back() = 'x';
+    TempFolder folder;
+    const std::string path = folder.Write("edge.bin", content);
+    CheckOnEachSearchLevel(c.name, [&](RowReport &report) {
+        HostClearJournal();
+        FindTextCall call = CallFindText(path, GATE, "Ready");
+        report.Check("the answer", c.found ? 1 : 0, call.answer);
+        report.Check("the reason", 0, call.reason);
+        report.Check("the kernel asked for", c.asks, HostSearchLevelAsks());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelAsks, testing::ValuesIn(LEVEL_ASK_CASES), CaseName());
+
+// No file to search, nothing read, or nothing to search for: nothing asks either.
+TEST(LevelAsks, NotBeforeTheFirstBytesAreRead)
+{
+    TempFolder folder;
+    const std::string empty = folder.Write("empty.bin", "");
+    const std::string large = folder.Write("large.bin", std::string(CHUNK, 'x'));
+    struct {
+        const char *name;
+        std::string path, gate;
+    } rows[] = {
+        {"an empty file", empty, GATE},
+        {"a missing file", folder.Path() + "/absent", GATE},
+        {"a wrong gate phrase", large, WrongGate()},
+    };
+    for (const auto &row : rows) {
+        HostClearJournal();
+        CallFindText(row.path, row.gate, "Ready");
+        EXPECT_EQ(0, HostSearchLevelAsks()) << row.name << ": expected no ask";
+    }
+}
+
 // Every platform call that can fail, with the calls each path makes: what was acquired is released
 // in reverse order, and the answer is 0 unless only a release reported failure. The failing call
 // leaves its own code, which must be the reason even after the releases; a release that reports

@@ -13,7 +13,8 @@
 #            BENCH_REPEATS the rounds (default 3), BENCH_KERNEL=portable|sse2|avx2 measures that
 #            kernel alone, BENCH_HUNT_SECONDS the hunt's time a width (default 60), BENCH_FINALISTS
 #            the inputs of each kernel and width measured under Wine (default 2), BENCH_HUNT_SEED
-#            the hunt's choices
+#            the hunt's choices; then small files, each call timed whole: BENCH_SMALL=only runs them
+#            alone, =no skips them, BENCH_SMALL_SIZES their sizes in bytes
 # make microbench  one search kernel on one workload over chunks in memory, without Wine, in
 #            seconds (bench/microbench.sh): KERNEL=portable|sse2|avx2 (default avx2),
 #            WORKLOAD=a family of bench/workloads.h or a kind of the bench's table (default

@@ -23,6 +23,7 @@
 #   BENCH_HUNT_SECONDS  how long each width's hunt searches (default 60; both widths at once)
 #   BENCH_FINALISTS     the slowest inputs of each kernel and width measured under Wine (default 2)
 #   BENCH_HUNT_SEED     the seed of the hunt's choices (default 1)
+# and the small files' section, last (bench/small_files.sh), with BENCH_SMALL and BENCH_SMALL_SIZES.
 set -euo pipefail
 . "$(dirname "$0")/../scripts/common.sh"
 . scripts/trees.sh
@@ -148,6 +149,17 @@ rule() {
   done
   echo "$line"
 }
+
+# The small files' section: alone when BENCH_SMALL=only, else last.
+. bench/small_files.sh
+if [[ $small == only ]]; then
+  echo "run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo "no git")" |
+    tee "$results"
+  small_files_run -a "$results"
+  echo
+  echo "written to $results"
+  exit 0
+fi
 
 # The hunt first, both widths at once, before anything runs under Wine: each looks at hundreds of
 # inputs in memory and names the slowest few of each kernel.
@@ -308,6 +320,7 @@ for family in $(awk '$1 == "family" { print $2 }' "$folder/hunt-${trees[0]}.txt"
     row "${cells[@]}" | tee -a "$results"
   done
 done
+[[ $small == no ]] || small_files_run -a "$results"
 wineserver -k 2>/dev/null || true
 echo
 echo "written to $results"

@@ -75,6 +75,16 @@ qzsetup_dll(qzsetup_block_probe EXCLUDE_FROM_ALL bench/block_probe.cpp)
 target_compile_definitions(qzsetup_block_probe PRIVATE GlobalLock=BlockProbeGlobalLock)
 set_target_properties(qzsetup_block_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/block-probe)
 
+# For the bench's small files only: the cut-off of SEARCH_SMALL_FILE_BYTES moved to either end, so
+# that the bench weighs the best kernel with its ask against the portable kernel unasked at any size.
+foreach(variant "always-asks;0" "never-asks;SEARCH_CHUNK_SIZE+1")
+  list(GET variant 0 name)
+  list(GET variant 1 cutoff)
+  qzsetup_dll(qzsetup_bench_${name} EXCLUDE_FROM_ALL)
+  target_compile_definitions(qzsetup_bench_${name} PRIVATE QZSETUP_SMALL_FILE_BYTES=${cutoff})
+  set_target_properties(qzsetup_bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/bench-${name})
+endforeach()
+
 # The import libraries for C hosts come from the .def, so they name exactly what the DLL exports:
 # libqzsetup.dll.a for GNU ld, qzsetup.lib for MSVC's link and lld-link (on x86 its import is
 # _qzSetupAPI@12 with the name type "undecorate", so that the loader looks up qzSetupAPI).

@@ -153,8 +153,9 @@ rule() {
 # The small files' section: alone when BENCH_SMALL=only, else last.
 . bench/small_files.sh
 if [[ $small == only ]]; then
-  echo "run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo "no git")" |
-    tee "$results"
+  commit=$(git rev-parse --short HEAD 2>/dev/null || echo "no git")
+  [[ -n $(git status --porcelain --untracked-files=no 2>/dev/null) ]] && commit+=" with changes"
+  echo "run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit" | tee "$results"
   small_files_run -a "$results"
   echo
   echo "written to $results"

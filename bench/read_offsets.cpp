@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "file_search.h"
-#include "wall_clock.h"
+#include "win_bench.h"
 
 namespace {
+
+using win_bench::Now;
 
 // The seconds one pass over the file takes into buffer, or a negative number; bytes gets its size.
 double Pass(const char *path, char *buffer, long long *bytes)

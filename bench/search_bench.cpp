@@ -20,17 +20,14 @@
 #include "floor_shift_or.h"
 #include "qzsetup.h"
 #include "search_cases.h"
-#include "wall_clock.h"
+#include "win_bench.h"
 
 namespace {
 
 char block[SEARCH_BUFFER_SIZE];
 
-HANDLE Open(const char *path)
-{
-    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                       NULL);
-}
+using win_bench::Now;
+using win_bench::Open;
 
 // The floor over one chunk; the state starts afresh with each chunk, as the library's matches
 // never span a chunk boundary, and the pattern holds no NUL, so no match spans one.

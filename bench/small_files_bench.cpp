@@ -19,26 +19,18 @@
 
 #include "qzsetup.h"
 #include "search_cases.h"
+#include "win_bench.h"
 
 namespace {
 
 char block[SEARCH_BUFFER_SIZE];
 
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using win_bench::Now;
 
 // Opens, reads and closes the file as the command does, without the search; the bytes read, or -1.
 long long BareCall(const char *path)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    HANDLE file = win_bench::Open(path);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     long long total = 0;

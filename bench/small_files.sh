@@ -19,8 +19,9 @@ if [[ ! $small =~ ^(yes|only|no)$ ]]; then
   echo "BENCH_SMALL=$small: yes, only or no" >&2
   exit 2
 fi
-for size in $small_sizes; do
-  [[ $size =~ ^[1-9][0-9]*$ ]] || { echo "BENCH_SMALL_SIZES: $size is no size in bytes" >&2; exit 2; }
+# Sourced beside the main table's variables (size among them): only names of its own here.
+for small_size in $small_sizes; do
+  [[ $small_size =~ ^[1-9][0-9]*$ ]] || { echo "BENCH_SMALL_SIZES: $small_size is no size in bytes" >&2; exit 2; }
 done
 
 # small_size_name BYTES: 1 KiB, 64 KiB, 1 MiB, or the bytes where no such unit divides them.
@@ -53,12 +54,13 @@ small_files_run() {
   widths=(8 4 11 12 8 8 11 10 16) left=2
   {
     echo
-    echo "small files: the text workload cut to each size, searched for \"$small_text\" (absent); each call"
-    echo "(open, search, close) timed whole, the best of $small_rounds batches of each, as a ratio to the bare"
-    echo "loop that opens the file, reads it to its end and closes it; us over: the shipped DLL's microseconds"
-    echo "a call beyond the bare loop's; always-asks and never-asks: the cut-off of SEARCH_SMALL_FILE_BYTES at"
-    echo "0 (the best kernel, asked on every call) and beyond a chunk (the portable kernel, never asked);"
-    echo "unasked gains: always-asks' microseconds a call less never-asks', below 0 where asking pays"
+    echo "small files: the text workload cut to each size, searched for \"$small_text\" (absent);"
+    echo "each call (open, search, close) timed whole, the best of $small_rounds batches of each, as a ratio"
+    echo "to the bare loop that opens the file, reads it to its end and closes it; us over: the shipped"
+    echo "DLL's microseconds a call beyond the bare loop's; always-asks and never-asks: the cut-off of"
+    echo "SEARCH_SMALL_FILE_BYTES at 0 (the best kernel, asked on every call) and beyond a chunk (the"
+    echo "portable kernel, never asked); unasked gains: always-asks' microseconds a call less"
+    echo "never-asks', below 0 where asking pays"
     echo
     row "${columns[@]}"
     rule

@@ -86,6 +86,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "cannot read %s, or no rounds or calls\n", path);
         return 2;
     }
+    // The DLLs share one module name; a loader that took a second path for a module already loaded
+    // (Wine loads each from its own) would time one DLL under several names, so that ends the run.
     std::vector<QZSETUP_API_PROC> apis;
     for (int d = 0; d < dlls; d++) {
         HMODULE module = LoadLibraryA(argv[5 + d]);
@@ -93,6 +95,12 @@ int main(int argc, char **argv)
         if (apis.back() == NULL) {
             fprintf(stderr, "cannot load %s\n", argv[5 + d]);
             return 2;
+        }
+        for (int e = 0; e < d; e++) {
+            if (apis[e] == apis[d]) {
+                fprintf(stderr, "%s and %s loaded as one module\n", argv[5 + e], argv[5 + d]);
+                return 2;
+            }
         }
     }
     const std::string argument = std::string(path) + "," + search_cases::GATE + "," + text;

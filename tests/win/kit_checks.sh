@@ -107,21 +107,27 @@ wait_for() {
 # hold_window HOLDER_EXE CLASS TITLE SCRATCH_DIR [HELD_FILE]: opens the window and sets
 # window_handle to its handle in hex (0x%08X), or returns 1 if the holder ends or the wait's bound
 # passes first. With HELD_FILE (a Linux path), the holder keeps that file open for writing while
-# the window is open.
+# the window is open. A holder that ends at once without a window is started once more: on a
+# loaded machine Wine now and then fails to start a program at all ("ShellExecuteEx failed:
+# internal error"), which says nothing of the window.
 hold_window() {
-  local holder=$1 class=$2 title=$3 scratch=$4 held=()
+  local holder=$1 class=$2 title=$3 scratch=$4 held=() try
   [[ $# -ge 5 ]] && held=("$(win_path "$5")")
   window_ready="$scratch/window.ready"
   window_stop="$scratch/window.stop"
-  rm -f "$window_ready" "$window_stop"
-  wine "$holder" "$class" "$title" "$(win_path "$window_ready")" "$(win_path "$window_stop")" \
-    "${held[@]}" &
-  window_pid=$!
-  wait_for "$WAIT_BOUND" window_opened_or_holder_gone
-  if [[ -s "$window_ready" ]]; then
-    window_handle=$(tr -d '\r\n' < "$window_ready")
-    return 0
-  fi
+  for try in 1 2; do
+    rm -f "$window_ready" "$window_stop"
+    wine "$holder" "$class" "$title" "$(win_path "$window_ready")" "$(win_path "$window_stop")" \
+      "${held[@]}" &
+    window_pid=$!
+    wait_for "$WAIT_BOUND" window_opened_or_holder_gone
+    if [[ -s "$window_ready" ]]; then
+      window_handle=$(tr -d '\r\n' < "$window_ready")
+      return 0
+    fi
+    kill -0 "$window_pid" 2>/dev/null && break # still running past the bound: no second start
+    ((try == 1)) && echo "the window holder for class $class ended without a window; starting it once more"
+  done
   # Counted, so that a script whose window rows are skipped for want of a window cannot pass.
   check "the window of class $class opens within $WAIT_BOUND s, its holder still running" yes no
   window_handle=""

@@ -88,8 +88,8 @@ long long FileSize(const char *path)
 // cannot be loaded. The answer is left in answer.
 double DllSeconds(const char *dll, const std::string &argument, int32_t *answer)
 {
-    HMODULE module = LoadLibraryA(dll);
-    QZSETUP_API_PROC api = module == NULL ? NULL : (QZSETUP_API_PROC)GetProcAddress(module, "qzSetupAPI");
+    HMODULE module = NULL;
+    QZSETUP_API_PROC api = win_bench::LoadApi(dll, &module);
     if (api == NULL)
         return -1;
     int32_t command = SETUP_CMD_FIND_TEXT;
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "cannot read %s, or the text is empty or too long\n", path);
         return 2;
     }
-    const std::string argument = std::string(path) + "," + search_cases::GATE + "," + text;
+    const std::string argument = win_bench::FindTextArgument(path, text);
     __builtin_cpu_init();
     const FloorSearch floorSearch(spread);
 

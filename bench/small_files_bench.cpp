@@ -90,8 +90,8 @@ int main(int argc, char **argv)
     // (Wine loads each from its own) would time one DLL under several names, so that ends the run.
     std::vector<QZSETUP_API_PROC> apis;
     for (int d = 0; d < dlls; d++) {
-        HMODULE module = LoadLibraryA(argv[5 + d]);
-        apis.push_back(module == NULL ? NULL : (QZSETUP_API_PROC)GetProcAddress(module, "qzSetupAPI"));
+        HMODULE module = NULL;
+        apis.push_back(win_bench::LoadApi(argv[5 + d], &module));
         if (apis.back() == NULL) {
             fprintf(stderr, "cannot load %s\n", argv[5 + d]);
             return 2;
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
             }
         }
     }
-    const std::string argument = std::string(path) + "," + search_cases::GATE + "," + text;
+    const std::string argument = win_bench::FindTextArgument(path, text);
     // best[0] is the bare loop's, best[1 + d] the DLL's.
     std::vector<double> best(1 + dlls, 1e30);
     for (int r = 0; r < rounds; r++) {
